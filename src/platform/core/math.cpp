@@ -1,0 +1,43 @@
+#include "platform/core/math.h"
+
+#include <cstring>
+
+namespace kast {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+} // namespace
+
+bool Color::FromHex(const char* text, Color& out) {
+    if (text == nullptr || text[0] != '#') {
+        return false;
+    }
+    size_t n = std::strlen(text + 1);
+    if (n != 6 && n != 8) {
+        return false;
+    }
+    float parts[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < n / 2; ++i) {
+        int hi = HexDigit(text[1 + i * 2]);
+        int lo = HexDigit(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) {
+            return false;
+        }
+        parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {parts[0], parts[1], parts[2], parts[3]};
+    return true;
+}
+
+} // namespace kast

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+
+namespace kast {
+
+// An engine service that takes part in the frame: physics steps, visibility, rendering.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    // One physics step of `dt` seconds, after every FixedUpdate of that step.
+    virtual void FixedStep(float /*dt*/) {}
+    // After LateUpdate, before the end of the frame.
+    virtual void LateFrame() {}
+};
+
+// Everything that exists in a run: scene objects, the frame loop, scenes and engine systems.
+// There is one world at a time; World::Current() reaches it from anywhere.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current() { return s_current; }
+
+    // Creates an active object; components added to it wake at once.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroys at the end of this frame (the whole subtree).
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    // Keeps a root object (and everything under it) through scene loads.
+    void DontDestroyOnLoad(SceneObject& object);
+
+    // Loaders build a whole template inside a batch; its objects wake when the batch ends, after
+    // every field and reference is set.
+    void BeginBatch();
+    void EndBatch();
+
+    // Finds active objects, in creation order.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : m_objects) {
+            if (o->m_destroyQueued || (!includeInactive && !o->activeInHierarchy())) {
+                continue;
+            }
+            if (T* t = o->GetComponent<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : m_objects) {
+            if (!o->m_destroyQueued && (includeInactive || o->activeInHierarchy())) {
+                for (T* t : o->GetComponents<T>()) {
+                    out.push_back(t);
+                }
+            }
+        }
+        return out;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
+    std::vector<SceneObject*> RootObjects() const;
+
+    // One frame of `dt` real seconds.
+    void Frame(float dt);
+    // Runs frames of `dt` until `seconds` of game time have passed.
+    void RunFor(float seconds, float dt = 1.0f / 60.0f);
+
+    // Scenes: a builder per name fills the world with that scene's objects.
+    using SceneBuilder = std::function<bool(World&, const std::string& name)>;
+    void RegisterScene(const std::string& name, std::function<void(World&)> build);
+    // Called for a scene name no registered builder knows (the content loader's scene files).
+    void SetSceneLoader(SceneBuilder loader) { m_sceneLoader = std::move(loader); }
+    // Takes effect at the end of the frame: everything not kept through loads is destroyed first.
+    void LoadScene(const std::string& name);
+    // Loads at once (start-up and tests).
+    bool LoadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return m_activeScene; }
+    bool sceneLoadPending() const { return !m_pendingScene.empty(); }
+
+    // Engine systems, owned by the world; found by type.
+    template <class T> T* System() const {
+        for (const auto& s : m_systems) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        m_systems.push_back(std::move(system));
+        return ref;
+    }
+
+    uint64_t NextInstanceId() { return ++m_lastInstanceId; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Register(Component& c);
+    void WakeObject(SceneObject& o);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void RefreshActivity(SceneObject& o, bool parentActive);
+    void RunPendingStarts();
+    void EndOfFrame();
+    void DestroyNow(SceneObject& root);
+    void DestroyComponentNow(Component& c);
+    void Compact();
+    template <class F> void ForEachLive(F&& f) {
+        size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_components[i];
+            if (c != nullptr && c->m_started && !c->m_destroyQueued && c->m_enabled &&
+                c->m_object->m_activeInHierarchy) {
+                f(*c);
+            }
+        }
+    }
+
+    static World* s_current;
+    std::vector<std::unique_ptr<SceneObject>> m_objects;
+    std::vector<Component*> m_components; // every live component, in creation order; null = gone
+    std::vector<Component*> m_pendingStart;
+    std::vector<SceneObject*> m_destroyQueue;
+    std::vector<Component*> m_componentDestroyQueue;
+    std::vector<SceneObject*> m_batchObjects;
+    std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::unordered_map<std::string, std::function<void(World&)>> m_scenes;
+    SceneBuilder m_sceneLoader;
+    std::string m_activeScene;
+    std::string m_pendingScene;
+    double m_fixedAccumulator = 0.0;
+    int m_batchDepth = 0;
+    uint64_t m_lastInstanceId = 0;
+    bool m_compactNeeded = false;
+};
+
+} // namespace kast
