@@ -22,6 +22,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
+    std::string contentId; // the id the content file gave it, if any
     Transform transform{*this};
 
     World& world() const { return *m_world; }

@@ -36,6 +36,11 @@ public:
     // Destroys at the end of this frame (the whole subtree).
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
+    // Destroys at once. Only for loaders and tools between frames, never from a hook.
+    void DestroyImmediate(SceneObject& object) {
+        DestroyNow(object);
+        Compact();
+    }
     // Keeps a root object (and everything under it) through scene loads.
     void DontDestroyOnLoad(SceneObject& object);
 

@@ -1,0 +1,598 @@
+#include "platform/content/content.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+
+namespace kast {
+
+namespace {
+
+std::string& RootFolder() {
+    static std::string root = KAST_CONTENT_DIR;
+    return root;
+}
+
+std::map<std::string, Json>& Cache() {
+    static std::map<std::string, Json> cache;
+    return cache;
+}
+
+const std::set<std::string> kObjectKeys = {"id",    "name",     "tag",        "layer",    "active", "position",
+                                           "rotation", "scale", "components", "children", "$file", "prefab",
+                                           "override"};
+const std::set<std::string> kComponentReserved = {"type", "enabled", "$scope", "$file"};
+
+constexpr int kMaxPrefabDepth = 16;
+
+// Everything one build shares: errors, references waiting for their target, ids seen.
+struct BuildState {
+    World* world = nullptr;
+    ContentErrors errors;
+    std::vector<PendingRef> refs;
+    std::unordered_map<std::string, SceneObject*> ids;
+    int generated = 0;
+};
+
+std::string ObjectLabel(const std::string& parentPath, const Json& node) {
+    std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
+                           ? node["name"].get<std::string>()
+                           : std::string("Object");
+    std::string label = parentPath.empty() ? name : parentPath + "/" + name;
+    if (node.is_object() && node.contains("id") && node["id"].is_string()) {
+        label += " (id " + node["id"].get<std::string>() + ")";
+    }
+    return label;
+}
+
+// Finds the object node a child path of names leads to inside an expanded template.
+Json* FindByPath(Json& node, const std::string& path) {
+    if (path.empty() || path == ".") {
+        return &node;
+    }
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (!node.contains("children") || !node["children"].is_array()) {
+        return nullptr;
+    }
+    for (Json& child : node["children"]) {
+        if (child.value("name", std::string()) == head) {
+            return slash == std::string::npos ? &child : FindByPath(child, path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth);
+
+void ExpandList(const Json& list, const std::string& file, const std::string& scope, BuildState& st, int depth,
+                Json& out) {
+    for (const Json& child : list) {
+        Json e = Expand(child, file, scope, st, depth);
+        if (!e.is_null()) {
+            out.push_back(std::move(e));
+        }
+    }
+}
+
+Json ScopedComponents(const Json& comps, const std::string& file, const std::string& scope) {
+    Json out = Json::array();
+    for (const Json& c : comps) {
+        Json copy = c;
+        if (copy.is_object()) {
+            copy["$scope"] = scope;
+            copy["$file"] = file;
+        }
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth) {
+    if (!node.is_object()) {
+        st.errors.push_back({file, {}, {}, "an object must be a JSON object {...}, found " + node.dump()});
+        return nullptr;
+    }
+    if (depth > kMaxPrefabDepth) {
+        st.errors.push_back({file, ObjectLabel({}, node), "prefab", "templates nest too deep (a template that contains itself?)"});
+        return nullptr;
+    }
+    if (!node.contains("prefab")) {
+        Json out = node;
+        out["$file"] = file;
+        if (out.contains("id") && out["id"].is_string()) {
+            out["id"] = scope + out["id"].get<std::string>();
+        }
+        if (node.contains("components") && node["components"].is_array()) {
+            out["components"] = ScopedComponents(node["components"], file, scope);
+        }
+        if (node.contains("children") && node["children"].is_array()) {
+            Json kids = Json::array();
+            ExpandList(node["children"], file, scope, st, depth, kids);
+            out["children"] = std::move(kids);
+        }
+        return out;
+    }
+
+    if (!node["prefab"].is_string()) {
+        st.errors.push_back({file, ObjectLabel({}, node), "prefab", "expected the name of a template"});
+        return nullptr;
+    }
+    std::string prefabFile = Content::PrefabPath(node["prefab"].get<std::string>());
+    const Json* base = Content::LoadJson(prefabFile, &st.errors);
+    if (base == nullptr) {
+        st.errors.back().object = ObjectLabel({}, node);
+        st.errors.back().field = "prefab";
+        return nullptr;
+    }
+    std::string instanceId = node.contains("id") && node["id"].is_string() ? node["id"].get<std::string>()
+                                                                            : "#" + std::to_string(++st.generated);
+    std::string innerScope = scope + instanceId + "/";
+    Json out = Expand(*base, prefabFile, innerScope, st, depth + 1);
+    if (out.is_null()) {
+        return nullptr;
+    }
+    out["id"] = scope + instanceId;
+    for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
+        if (node.contains(key)) {
+            out[key] = node[key];
+        }
+    }
+    out["$file"] = file;
+    if (node.contains("components") && node["components"].is_array()) {
+        Json& comps = out["components"];
+        if (!comps.is_array()) {
+            comps = Json::array();
+        }
+        for (Json& c : ScopedComponents(node["components"], file, scope)) {
+            comps.push_back(std::move(c));
+        }
+    }
+    if (node.contains("children") && node["children"].is_array()) {
+        Json& kids = out["children"];
+        if (!kids.is_array()) {
+            kids = Json::array();
+        }
+        ExpandList(node["children"], file, scope, st, depth, kids);
+    }
+    if (node.contains("override")) {
+        const Json& ov = node["override"];
+        if (!ov.is_object()) {
+            st.errors.push_back({file, ObjectLabel({}, node), "override", "expected { \"child/path\": {...} }"});
+            return out;
+        }
+        for (auto it = ov.begin(); it != ov.end(); ++it) {
+            Json* target = FindByPath(out, it.key());
+            if (target == nullptr || !it.value().is_object()) {
+                st.errors.push_back({file, ObjectLabel({}, node), "override." + it.key(),
+                                     "the template has no child at this path"});
+                continue;
+            }
+            for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+                if (kObjectKeys.count(kv.key()) != 0) {
+                    (*target)[kv.key()] = kv.value();
+                    continue;
+                }
+                // A component type: merge its fields into the first component of that type.
+                bool found = false;
+                if (target->contains("components")) {
+                    for (Json& c : (*target)["components"]) {
+                        if (c.value("type", std::string()) == kv.key() && kv.value().is_object()) {
+                            for (auto f = kv.value().begin(); f != kv.value().end(); ++f) {
+                                c[f.key()] = f.value();
+                            }
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+                if (!found) {
+                    st.errors.push_back({file, ObjectLabel({}, node), "override." + it.key() + "." + kv.key(),
+                                         "the template has no such component or key here"});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& parentPath, BuildState& st) {
+    World& world = *st.world;
+    std::string file = node.value("$file", std::string());
+    std::string label = ObjectLabel(parentPath, node);
+    std::string path = parentPath.empty() ? node.value("name", std::string("Object"))
+                                          : parentPath + "/" + node.value("name", std::string("Object"));
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.object = label;
+    ctx.errors = &st.errors;
+    ctx.refs = &st.refs;
+
+    std::string name = "Object";
+    if (node.contains("name")) {
+        if (node["name"].is_string()) {
+            name = node["name"].get<std::string>();
+        } else {
+            ctx.Error("name", "expected text");
+        }
+    }
+    SceneObject& o = world.CreateObject(name, parent);
+
+    // The object's own keys go through a reader too, so they get the same checks.
+    JsonReader keys(node, ctx);
+    keys("tag", o.tag);
+    int layer = 0;
+    keys("layer", layer);
+    if (layer < 0 || layer > 31) {
+        ctx.Error("layer", "a layer is 0..31");
+    } else {
+        o.SetLayer(layer);
+    }
+    Vec2 pos;
+    float rot = 0.0f;
+    Vec2 scale{1, 1};
+    bool active = true;
+    keys("position", pos);
+    keys("rotation", rot);
+    keys("scale", scale);
+    keys("active", active);
+    o.transform.SetLocalPosition(pos);
+    o.transform.SetLocalRotation(rot);
+    o.transform.SetLocalScale(scale);
+    std::string id;
+    keys("id", id);
+    keys.CheckUnknown({"name", "components", "children", "$file", "prefab", "override", "$scope"});
+    if (!id.empty()) {
+        o.contentId = id;
+        if (!st.ids.emplace(id, &o).second) {
+            ctx.Error("id", "the id '" + id + "' is used twice");
+        }
+    }
+
+    if (node.contains("components")) {
+        if (!node["components"].is_array()) {
+            ctx.Error("components", "expected a list of components");
+        } else {
+            for (const Json& c : node["components"]) {
+                std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                const ComponentRegistry::Entry* entry = ComponentRegistry::Find(type);
+                if (entry == nullptr) {
+                    ctx.Error(type.empty() ? "components" : type,
+                              type.empty() ? "a component needs a \"type\"" : "no component type '" + type + "'");
+                    continue;
+                }
+                std::unique_ptr<Component> comp = entry->create();
+                ReadContext cctx = ctx;
+                cctx.component = type;
+                cctx.scope = c.value("$scope", std::string());
+                cctx.file = c.value("$file", file);
+                JsonReader reader(c, cctx);
+                bool enabled = true;
+                reader("enabled", enabled);
+                comp->SetEnabled(enabled);
+                Component* attached = o.AddComponent(std::move(comp));
+                attached->Describe(reader);
+                reader.CheckUnknown(kComponentReserved);
+            }
+        }
+    }
+    if (node.contains("children")) {
+        if (!node["children"].is_array()) {
+            ctx.Error("children", "expected a list of objects");
+        } else {
+            for (const Json& child : node["children"]) {
+                BuildNode(child, &o.transform, path, st);
+            }
+        }
+    }
+    if (!active) {
+        o.SetActive(false);
+    }
+    return &o;
+}
+
+SceneObject* FindInstance(World& world, uint64_t instanceId) {
+    for (const auto& o : world.objects()) {
+        if (o && o->instanceId() == instanceId && !o->IsDestroyQueued()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+void ResolveRefs(BuildState& st) {
+    for (PendingRef& p : st.refs) {
+        SceneObject* target = nullptr;
+        if (!p.target.empty() && p.target[0] == '@') {
+            target = FindInstance(*st.world, std::strtoull(p.target.c_str() + 1, nullptr, 10));
+        } else {
+            // Innermost template first, then outwards: "a/b/" tries "a/b/x", "a/x", "x".
+            std::string scope = p.scope;
+            for (;;) {
+                auto it = st.ids.find(scope + p.target);
+                if (it != st.ids.end()) {
+                    target = it->second;
+                    break;
+                }
+                if (scope.empty()) {
+                    break;
+                }
+                size_t cut = scope.find_last_of('/', scope.size() - 2);
+                scope = cut == std::string::npos ? std::string() : scope.substr(0, cut + 1);
+            }
+        }
+        if (target == nullptr) {
+            ContentError e = p.where;
+            e.message = "no object with id '" + p.target + "'";
+            st.errors.push_back(std::move(e));
+            continue;
+        }
+        Object* resolved = p.kind->resolve(*target);
+        if (resolved == nullptr) {
+            ContentError e = p.where;
+            e.message = "object '" + p.target + "' has no " + p.kind->typeName;
+            st.errors.push_back(std::move(e));
+            continue;
+        }
+        p.ref->Reset(resolved);
+    }
+}
+
+SceneObject* Finish(World& world, SceneObject* root, BuildState& st, ContentErrors* errors) {
+    ResolveRefs(st);
+    if (!st.errors.empty()) {
+        if (root != nullptr) {
+            root->SetActive(false); // nothing of a broken template wakes
+        }
+    }
+    world.EndBatch();
+    if (!st.errors.empty()) {
+        for (const ContentError& e : st.errors) {
+            log::Error(e.ToString());
+        }
+        if (root != nullptr) {
+            world.DestroyImmediate(*root);
+        }
+        if (errors != nullptr) {
+            errors->insert(errors->end(), st.errors.begin(), st.errors.end());
+        }
+        return nullptr;
+    }
+    return root;
+}
+
+} // namespace
+
+void Content::SetRoot(std::string folder) {
+    RootFolder() = std::move(folder);
+    ClearCache();
+}
+
+const std::string& Content::Root() { return RootFolder(); }
+
+void Content::ClearCache() { Cache().clear(); }
+
+std::string Content::PrefabPath(const std::string& nameOrPath) {
+    if (nameOrPath.size() > 5 && nameOrPath.ends_with(".json")) {
+        return nameOrPath;
+    }
+    return "prefabs/" + nameOrPath + ".json";
+}
+
+const Json* Content::LoadJson(const std::string& relativePath, ContentErrors* errors) {
+    auto& cache = Cache();
+    if (auto it = cache.find(relativePath); it != cache.end()) {
+        return &it->second;
+    }
+    auto fail = [&](const std::string& message) -> const Json* {
+        if (errors != nullptr) {
+            errors->push_back({relativePath, {}, {}, message});
+        } else {
+            log::Error(relativePath, ": ", message);
+        }
+        return nullptr;
+    };
+    if (relativePath.find("..") != std::string::npos) {
+        return fail("content paths stay inside the content folder");
+    }
+    std::ifstream in(Root() + "/" + relativePath, std::ios::binary);
+    if (!in) {
+        return fail("no such content file");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json parsed = Json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        // Parse again with exceptions only to learn where it broke.
+        std::string where;
+        try {
+            Json probe = Json::parse(text.str());
+            (void)probe;
+        } catch (const Json::parse_error& e) {
+            where = e.what();
+        }
+        return fail("not valid JSON (" + where + ")");
+    }
+    return &cache.emplace(relativePath, std::move(parsed)).first->second;
+}
+
+SceneObject* Content::Build(World& world, const Json& node, const std::string& file, Transform* parent,
+                            ContentErrors* errors) {
+    BuildState st;
+    st.world = &world;
+    world.BeginBatch();
+    Json expanded = Expand(node, file, {}, st, 0);
+    SceneObject* root = nullptr;
+    if (!expanded.is_null()) {
+        root = BuildNode(expanded, parent, parent != nullptr ? std::string() : std::string(), st);
+    }
+    return Finish(world, root, st, errors);
+}
+
+SceneObject* Content::Instantiate(World& world, const std::string& prefab, Vec2 position, Transform* parent,
+                                  ContentErrors* errors) {
+    Json node = {{"prefab", prefab}};
+    SceneObject* root = Build(world, node, "<instance of " + prefab + ">", parent, errors);
+    if (root != nullptr) {
+        root->transform.SetPosition(position);
+    }
+    return root;
+}
+
+namespace {
+SceneObject* OwnerOf(Object* target) {
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        return o;
+    }
+    if (auto* t = dynamic_cast<Transform*>(target)) {
+        return &t->gameObject();
+    }
+    if (auto* c = dynamic_cast<Component*>(target)) {
+        return &c->gameObject();
+    }
+    return nullptr;
+}
+
+Json WriteNode(SceneObject& o, const JsonWriter::IdOf& idOf) {
+    Json n = Json::object();
+    n["id"] = "#" + std::to_string(o.instanceId());
+    n["name"] = o.name;
+    if (o.tag != "Untagged") {
+        n["tag"] = o.tag;
+    }
+    if (o.layer() != 0) {
+        n["layer"] = o.layer();
+    }
+    if (!o.activeSelf()) {
+        n["active"] = false;
+    }
+    Vec2 p = o.transform.localPosition();
+    n["position"] = Json::array({p.x, p.y});
+    if (o.transform.localRotation() != 0.0f) {
+        n["rotation"] = o.transform.localRotation();
+    }
+    Vec2 s = o.transform.localScale();
+    if (s.x != 1.0f || s.y != 1.0f) {
+        n["scale"] = Json::array({s.x, s.y});
+    }
+    Json comps = Json::array();
+    for (const auto& c : o.components()) {
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Of(*c);
+        if (entry == nullptr) {
+            log::Warning("object '", o.name, "': a component of an unregistered type is not written");
+            continue;
+        }
+        Json cj = Json::object();
+        cj["type"] = entry->name;
+        if (!c->enabled()) {
+            cj["enabled"] = false;
+        }
+        JsonWriter w(cj, idOf);
+        c->Describe(w);
+        comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) {
+        n["components"] = std::move(comps);
+    }
+    Json kids = Json::array();
+    for (Transform* child : o.transform.children()) {
+        kids.push_back(WriteNode(child->gameObject(), idOf));
+    }
+    if (!kids.empty()) {
+        n["children"] = std::move(kids);
+    }
+    return n;
+}
+} // namespace
+
+Json Content::Serialize(SceneObject& root) {
+    JsonWriter::IdOf idOf = [&root](Object* target) -> Json {
+        SceneObject* owner = OwnerOf(target);
+        if (owner == nullptr) {
+            return nullptr;
+        }
+        bool inside = owner->transform.IsChildOf(root.transform);
+        return (inside ? "#" : "@") + std::to_string(owner->instanceId());
+    };
+    return WriteNode(root, idOf);
+}
+
+SceneObject* Content::Clone(SceneObject& original, Vec2 position, Transform* parent) {
+    Json copy = Serialize(original);
+    SceneObject* clone = Build(original.world(), copy, "<copy of " + original.name + ">", parent);
+    if (clone != nullptr) {
+        clone->name = original.name + "(Clone)";
+        clone->transform.SetPosition(position);
+        // Copies made by content ids of their own; the copy keeps the original's content id.
+        std::vector<SceneObject*> stack{clone};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->contentId.clear();
+            for (Transform* t : o->transform.children()) {
+                stack.push_back(&t->gameObject());
+            }
+        }
+        clone->contentId = original.contentId;
+    }
+    return clone;
+}
+
+bool Content::LoadScene(World& world, const std::string& name, ContentErrors* errors) {
+    std::string file = "scenes/" + name + ".json";
+    ContentErrors local;
+    const Json* scene = LoadJson(file, &local);
+    if (scene == nullptr || !scene->is_object() || !scene->contains("objects") || !(*scene)["objects"].is_array()) {
+        if (scene != nullptr) {
+            local.push_back({file, {}, "objects", "a scene file holds { \"objects\": [ ... ] }"});
+        }
+        for (const ContentError& e : local) {
+            log::Error(e.ToString());
+        }
+        if (errors != nullptr) {
+            errors->insert(errors->end(), local.begin(), local.end());
+        }
+        return false;
+    }
+    BuildState st;
+    st.world = &world;
+    world.BeginBatch();
+    std::vector<SceneObject*> roots;
+    for (const Json& node : (*scene)["objects"]) {
+        Json expanded = Expand(node, file, {}, st, 0);
+        if (!expanded.is_null()) {
+            roots.push_back(BuildNode(expanded, nullptr, {}, st));
+        }
+    }
+    ResolveRefs(st);
+    if (!st.errors.empty()) {
+        for (SceneObject* r : roots) {
+            r->SetActive(false);
+        }
+    }
+    world.EndBatch();
+    if (!st.errors.empty()) {
+        for (const ContentError& e : st.errors) {
+            log::Error(e.ToString());
+        }
+        for (SceneObject* r : roots) {
+            world.DestroyImmediate(*r);
+        }
+        if (errors != nullptr) {
+            errors->insert(errors->end(), st.errors.begin(), st.errors.end());
+        }
+        return false;
+    }
+    return true;
+}
+
+void Content::InstallSceneLoader(World& world) {
+    world.SetSceneLoader([](World& w, const std::string& name) { return LoadScene(w, name); });
+}
+
+} // namespace kast

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "platform/content/content_error.h"
+#include "platform/content/json_fields.h"
+#include "platform/core/world.h"
+
+namespace kast {
+
+// Templates, scenes and other data files under the content folder, and the building of scene
+// objects from them.
+//
+// An object in a template or scene file:
+//   { "id": "pin1", "name": "Stick", "tag": "StickBarrie", "layer": 0, "active": true,
+//     "position": [x, y], "rotation": degrees, "scale": [sx, sy],
+//     "components": [ { "type": "StickBarrier", "enabled": true, "moveSpeed": 3, "head": "pin1/Head" } ],
+//     "children": [ ... ] }
+// An instance of another template takes that template's objects and overrides what it names:
+//   { "prefab": "pin", "id": "pin1", "position": [0, 1],
+//     "override": { "": { "StickBarrier": { "_moveType": "LEFT" } }, "Head": { "active": false } },
+//     "components": [ extra components ], "children": [ extra children ] }
+// Ids inside an instance are scoped by the instance id ("pin1/Head"); a reference is looked up
+// in its own template first, then outwards. Positions are local to the parent.
+class Content {
+public:
+    static void SetRoot(std::string folder);
+    static const std::string& Root();
+    // Reads and caches a JSON file below the root; nullptr (and an error) when missing or broken.
+    static const Json* LoadJson(const std::string& relativePath, ContentErrors* errors = nullptr);
+    static void ClearCache();
+    // "pin" names prefabs/pin.json; a path ending in .json is taken as it is.
+    static std::string PrefabPath(const std::string& nameOrPath);
+
+    // Builds a template at a world position. On any content error nothing is left in the world,
+    // every error is logged, and nullptr comes back.
+    static SceneObject* Instantiate(World& world, const std::string& prefab, Vec2 position,
+                                    Transform* parent = nullptr, ContentErrors* errors = nullptr);
+    // Builds an object description already in memory; `file` names it in errors.
+    static SceneObject* Build(World& world, const Json& node, const std::string& file, Transform* parent = nullptr,
+                              ContentErrors* errors = nullptr);
+
+    // Copies a live object and everything under it, field by field. References inside the copy
+    // point at the copy; references outside it keep their target.
+    static SceneObject* Clone(SceneObject& original, Vec2 position, Transform* parent = nullptr);
+    // Writes a live object and its subtree as a template.
+    static Json Serialize(SceneObject& root);
+
+    // Scene files: scenes/<name>.json holding { "objects": [ ... ] }.
+    static bool LoadScene(World& world, const std::string& name, ContentErrors* errors = nullptr);
+    // Makes World::LoadScene find scene files.
+    static void InstallSceneLoader(World& world);
+};
+
+} // namespace kast
