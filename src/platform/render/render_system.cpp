@@ -1,0 +1,110 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/fields.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer_component.h"
+
+namespace kast {
+
+namespace {
+const std::unordered_map<std::string, int>& LayerTable() {
+    static const std::unordered_map<std::string, int> table = {
+        {"Background", 0}, {"Default", 1}, {"Level", 2},   {"Matter", 3},
+        {"Characters", 4}, {"Foreground", 5}, {"Effects", 6}, {"Overlay", 7},
+    };
+    return table;
+}
+} // namespace
+
+int SortingLayers::Order(const std::string& name) {
+    auto it = LayerTable().find(name);
+    return it == LayerTable().end() ? 1 : it->second;
+}
+
+bool SortingLayers::Known(const std::string& name) { return LayerTable().count(name) != 0; }
+
+void RendererComponent::Describe(Fields& f) {
+    f("sortingLayer", sortingLayer);
+    f("orderInLayer", orderInLayer);
+}
+
+void RendererComponent::OnEnable() { RenderSystem::Of(world()).Add(*this); }
+
+void RendererComponent::OnDisable() {
+    RenderSystem::Of(world()).Remove(*this);
+    m_visible = false;
+}
+
+RenderSystem& RenderSystem::Of(World& world) {
+    if (auto* s = world.System<RenderSystem>()) {
+        return *s;
+    }
+    return world.AddSystem(std::make_unique<RenderSystem>());
+}
+
+void RenderSystem::Add(RendererComponent& r) {
+    r.m_sequence = ++m_nextSequence;
+    m_renderers.push_back(&r);
+}
+
+void RenderSystem::Remove(RendererComponent& r) { std::erase(m_renderers, &r); }
+
+void RenderSystem::LateFrame() {
+    Camera* cam = Camera::main();
+    if (cam == nullptr) {
+        return;
+    }
+    Bounds view = cam->ViewBounds();
+    // A copy: OnBecameInvisible may disable renderers.
+    std::vector<RendererComponent*> list = m_renderers;
+    for (RendererComponent* r : list) {
+        if (!r->IsAlive() || !r->isActiveAndEnabled()) {
+            continue;
+        }
+        bool visible = r->WorldBounds().Overlaps(view);
+        bool was = r->m_visible;
+        r->m_visible = visible;
+        if (was && !visible) {
+            SceneObject& o = r->gameObject();
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                Component* c = o.components()[i].get();
+                if (c->isActiveAndEnabled()) {
+                    c->OnBecameInvisible();
+                }
+            }
+        }
+    }
+}
+
+void RenderSystem::Render(Renderer& renderer) {
+    Camera* cam = Camera::main();
+    if (cam == nullptr) {
+        return;
+    }
+    Bounds view = cam->ViewBounds();
+    m_sorted.clear();
+    for (RendererComponent* r : m_renderers) {
+        if (r->isActiveAndEnabled() && r->WorldBounds().Overlaps(view)) {
+            m_sorted.push_back(r);
+        }
+    }
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const RendererComponent* a, const RendererComponent* b) {
+        int la = SortingLayers::Order(a->sortingLayer);
+        int lb = SortingLayers::Order(b->sortingLayer);
+        if (la != lb) {
+            return la < lb;
+        }
+        if (a->orderInLayer != b->orderInLayer) {
+            return a->orderInLayer < b->orderInLayer;
+        }
+        return a->m_sequence < b->m_sequence;
+    });
+    for (RendererComponent* r : m_sorted) {
+        r->Draw(renderer, *cam);
+    }
+}
+
+} // namespace kast

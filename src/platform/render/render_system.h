@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace kast {
+
+class Renderer;
+class RendererComponent;
+class Camera;
+
+// Keeps the world's renderers: decides visibility every frame (geometry against the main
+// camera's view, so it works with no window) and draws them sorted.
+class RenderSystem : public WorldSystem {
+public:
+    static RenderSystem& Of(World& world);
+
+    void LateFrame() override;
+    // Draws every enabled renderer through the main camera, back to front.
+    void Render(Renderer& renderer);
+
+    void Add(RendererComponent& r);
+    void Remove(RendererComponent& r);
+    const std::vector<RendererComponent*>& renderers() const { return m_renderers; }
+
+private:
+    std::vector<RendererComponent*> m_renderers;
+    std::vector<RendererComponent*> m_sorted;
+    uint64_t m_nextSequence = 0;
+};
+
+} // namespace kast

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kast {
+
+class Renderer;
+class Camera;
+
+// Named sorting layers, back to front. Within a layer, higher order draws later (on top).
+struct SortingLayers {
+    static int Order(const std::string& name); // unknown names sort with "Default"
+    static bool Known(const std::string& name);
+};
+
+// Everything that draws in the world. Its bounds also decide visibility: when they stop
+// overlapping the main camera's view, the object gets OnBecameInvisible (only after it was seen).
+class RendererComponent : public Component {
+public:
+    std::string sortingLayer = "Default";
+    int orderInLayer = 0;
+
+    virtual Bounds WorldBounds() const = 0;
+    // Draws in world units through the camera's mapping.
+    virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+
+    bool isVisible() const { return m_visible; }
+
+    void Describe(Fields& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    bool m_visible = false;
+    uint64_t m_sequence = 0; // creation order, for a stable draw order
+};
+
+} // namespace kast
