@@ -73,6 +73,10 @@ public:
     virtual void OnCollisionExit2D(Collision2D& /*collision*/) {}
     // Runs when a renderer of this object stops being seen by the camera.
     virtual void OnBecameInvisible() {}
+    // The app went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
     // Engine hook: the object's layer changed (colliders refilter).
     virtual void OnLayerChanged() {}
 

@@ -249,6 +249,45 @@ void World::RunFor(float seconds, float dt) {
     }
 }
 
+void World::Render(Renderer& renderer) {
+    std::vector<WorldSystem*> order;
+    for (const auto& s : m_systems) {
+        order.push_back(s.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const WorldSystem* a, const WorldSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    for (WorldSystem* s : order) {
+        s->Render(renderer);
+    }
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Component* c = m_components[i]; c != nullptr && c->isActiveAndEnabled()) {
+            c->OnApplicationPause(paused);
+        }
+    }
+}
+
+void World::BroadcastApplicationFocus(bool focused) {
+    size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Component* c = m_components[i]; c != nullptr && c->isActiveAndEnabled()) {
+            c->OnApplicationFocus(focused);
+        }
+    }
+}
+
+void World::BroadcastApplicationQuit() {
+    size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Component* c = m_components[i]; c != nullptr && c->isActiveAndEnabled()) {
+            c->OnApplicationQuit();
+        }
+    }
+}
+
 void World::RegisterScene(const std::string& name, std::function<void(World&)> build) {
     m_scenes[name] = std::move(build);
 }

@@ -10,6 +10,8 @@
 
 namespace kast {
 
+class Renderer;
+
 // An engine service that takes part in the frame: physics steps, visibility, rendering.
 class WorldSystem {
 public:
@@ -18,6 +20,9 @@ public:
     virtual void FixedStep(float /*dt*/) {}
     // After LateUpdate, before the end of the frame.
     virtual void LateFrame() {}
+    // Draws into the frame being rendered; lower orders draw first (the world before the UI).
+    virtual void Render(Renderer& /*renderer*/) {}
+    virtual int RenderOrder() const { return 0; }
 };
 
 // Everything that exists in a run: scene objects, the frame loop, scenes and engine systems.
@@ -111,6 +116,14 @@ public:
     }
 
     uint64_t NextInstanceId() { return ++m_lastInstanceId; }
+
+    // Draws one frame through every system that renders, in their order.
+    void Render(Renderer& renderer);
+
+    // The app's lifecycle, passed to every live component.
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
+    void BroadcastApplicationQuit();
 
 private:
     friend class SceneObject;

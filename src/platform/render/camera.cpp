@@ -61,4 +61,19 @@ float Camera::PixelsPerUnit() const {
     return orthographicSize > 0 ? static_cast<float>(Screen::height) / (orthographicSize * 2.0f) : 1.0f;
 }
 
+Affine2 Camera::WorldToPixelMatrix(int pixelWidth, int pixelHeight) const {
+    // The view keeps its height; its width follows the target's aspect.
+    float h = orthographicSize * 2.0f;
+    float scale = h > 0 ? static_cast<float>(pixelHeight) / h : 1.0f;
+    Vec2 c = transform().position();
+    Affine2 m;
+    m.a = scale;
+    m.b = 0;
+    m.c = 0;
+    m.d = -scale;
+    m.tx = static_cast<float>(pixelWidth) * 0.5f - c.x * scale;
+    m.ty = static_cast<float>(pixelHeight) * 0.5f + c.y * scale;
+    return m;
+}
+
 } // namespace kast

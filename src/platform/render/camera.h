@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/transform.h"
 
 namespace kast {
 
@@ -21,8 +22,10 @@ public:
     // Screen pixels have their origin at the bottom left (Input's convention).
     Vec2 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec2 world) const;
-    // World units per screen pixel.
+    // Screen pixels per world unit.
     float PixelsPerUnit() const;
+    // World units to renderer pixels (origin top left, y down) for a target of that size.
+    Affine2 WorldToPixelMatrix(int pixelWidth, int pixelHeight) const;
 
     void Describe(Fields& f) override;
     void OnEnable() override;

@@ -18,7 +18,7 @@ public:
 
     void LateFrame() override;
     // Draws every enabled renderer through the main camera, back to front.
-    void Render(Renderer& renderer);
+    void Render(Renderer& renderer) override;
 
     void Add(RendererComponent& r);
     void Remove(RendererComponent& r);
