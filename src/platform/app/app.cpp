@@ -1,0 +1,283 @@
+#include "platform/app/app.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstring>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+
+namespace kast {
+
+namespace {
+std::string g_capturePath;
+
+bool ParseInt(const char* text, long long& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const char* text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text, &end);
+    return end != text && *end == '\0' && std::isfinite(out);
+}
+} // namespace
+
+std::string AppOptions::Usage() {
+    return "usage: kast [--level N] [--data-dir DIR] [--seed N] [--width W --height H] [--verbose]\n"
+           "            [--headless [--input FILE] [--seconds S]]\n"
+           "            [--screenshot FILE [--seconds S]]\n";
+}
+
+bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        long long n = 0;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene") {
+            if (!value(v)) {
+                return false;
+            }
+            (arg == "--data-dir" ? o.dataDir : arg == "--input" ? o.inputFile : arg == "--scene" ? o.scene : o.screenshot) = v;
+        } else if (arg == "--level" || arg == "--seed" || arg == "--width" || arg == "--height") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseInt(v, n) || n < (arg == "--seed" ? 0 : 1) || n > 1000000) {
+                error = arg + ": '" + v + "' is not a whole number in range";
+                return false;
+            }
+            if (arg == "--level") {
+                o.level = static_cast<int>(n);
+            } else if (arg == "--seed") {
+                o.seed = static_cast<uint64_t>(n);
+            } else if (arg == "--width") {
+                o.width = static_cast<int>(n);
+            } else {
+                o.height = static_cast<int>(n);
+            }
+        } else if (arg == "--seconds") {
+            if (!value(v)) {
+                return false;
+            }
+            float s = 0;
+            if (!ParseFloat(v, s) || s < 0 || s > 3600) {
+                error = "--seconds: '" + std::string(v) + "' is not a number of seconds";
+                return false;
+            }
+            o.seconds = s;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    out = std::move(o);
+    return true;
+}
+
+App::App(AppOptions options) : m_options(std::move(options)) {
+    Random::InitState(m_options.seed);
+    Input::Reset();
+}
+
+App::~App() = default;
+
+bool App::OpenUrl(const std::string& url) {
+    // Only web links: a link from content must never become a local command or file.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        log::Warning("refused to open '", url, "': not a web link");
+        return false;
+    }
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+void App::CaptureScreen(const std::string& path) { g_capturePath = path; }
+
+void App::RenderFrame(Renderer& renderer) {
+    Screen::width = renderer.Width();
+    Screen::height = renderer.Height();
+    Color clear = Camera::main() != nullptr ? Camera::main()->backgroundColor : Color{0, 0, 0, 1};
+    renderer.BeginFrame(clear);
+    m_world.Render(renderer);
+    if (!g_capturePath.empty()) {
+        if (renderer.SavePng(g_capturePath)) {
+            log::Info("saved ", g_capturePath);
+        }
+        g_capturePath.clear();
+    }
+    renderer.EndFrame();
+}
+
+void App::HandleEvents(bool& running) {
+    SDL_Event e;
+    // Window points to drawable pixels (they differ on high-density screens).
+    auto toScreen = [this](float x, float y) {
+        int ww = 1;
+        int wh = 1;
+        if (SDL_Window* w = SDL_GetMouseFocus()) {
+            SDL_GetWindowSize(w, &ww, &wh);
+        }
+        float sx = m_renderer ? static_cast<float>(m_renderer->Width()) / static_cast<float>(std::max(1, ww)) : 1.0f;
+        float sy = m_renderer ? static_cast<float>(m_renderer->Height()) / static_cast<float>(std::max(1, wh)) : 1.0f;
+        return Vec2{x * sx, static_cast<float>(Screen::height) - y * sy};
+    };
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerDown(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerUp(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 p{e.tfinger.x * static_cast<float>(Screen::width), (1.0f - e.tfinger.y) * static_cast<float>(Screen::height)};
+            if (e.type == SDL_FINGERDOWN) {
+                Input::PointerDown(p);
+            } else if (e.type == SDL_FINGERUP) {
+                Input::PointerUp(p);
+            } else {
+                Input::PointerMove(p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0) {
+                switch (e.key.keysym.sym) {
+                case SDLK_SPACE:
+                    Input::KeyDown(Key::Space);
+                    break;
+                case SDLK_ESCAPE:
+                    Input::KeyDown(Key::Escape);
+                    break;
+                case SDLK_AC_BACK:
+                    Input::KeyDown(Key::Back);
+                    break;
+                default:
+                    break;
+                }
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                m_world.BroadcastApplicationFocus(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                m_world.BroadcastApplicationFocus(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_paused) {
+                m_paused = true;
+                m_world.BroadcastApplicationPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && m_paused) {
+                m_paused = false;
+                m_world.BroadcastApplicationPause(false);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!m_paused) {
+                m_paused = true;
+                m_world.BroadcastApplicationPause(true);
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (m_paused) {
+                m_paused = false;
+                m_world.BroadcastApplicationPause(false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int App::RunWindow(const std::string& title) {
+    m_renderer = CreateRenderer(RendererKind::Window, m_options.width, m_options.height, title);
+    if (!m_renderer) {
+        log::Error("no window could be opened");
+        return 1;
+    }
+    bool running = true;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (running) {
+        HandleEvents(running);
+        Uint64 now = SDL_GetPerformanceCounter();
+        auto dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        Screen::width = m_renderer->Width();
+        Screen::height = m_renderer->Height();
+        m_world.Frame(dt);
+        Input::EndFrame();
+        RenderFrame(*m_renderer);
+    }
+    m_world.BroadcastApplicationPause(true); // the last chance to save, as on a phone
+    m_world.BroadcastApplicationQuit();
+    return 0;
+}
+
+bool App::RunScreenshot(const std::string& path, float seconds) {
+    m_renderer = CreateRenderer(RendererKind::Surface, m_options.width, m_options.height, "");
+    if (!m_renderer) {
+        return false;
+    }
+    Screen::width = m_renderer->Width();
+    Screen::height = m_renderer->Height();
+    Driver driver(m_world);
+    driver.Run(seconds);
+    RenderFrame(*m_renderer);
+    bool ok = m_renderer->SavePng(path);
+    if (!ok) {
+        log::Error("could not write ", path);
+    }
+    return ok;
+}
+
+void App::RunHeadless(const InputScript* script, float seconds, const std::function<bool()>& stop) {
+    Screen::width = m_options.width;
+    Screen::height = m_options.height;
+    Driver driver(m_world);
+    if (script != nullptr) {
+        driver.Play(*script);
+    }
+    double end = seconds;
+    while (driver.elapsed() < end - 1e-6) {
+        if (stop && stop()) {
+            break;
+        }
+        driver.Frame();
+    }
+}
+
+} // namespace kast

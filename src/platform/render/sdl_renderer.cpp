@@ -1,0 +1,358 @@
+#include "platform/render/sdl_renderer.h"
+
+#include "platform/core/log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+
+namespace kast {
+
+namespace {
+constexpr int kMaxReportedErrors = 8;
+
+SDL_Color ToSdl(Color color) {
+    Rgba8 c = Rgba8::From(color);
+    return {c.r, c.g, c.b, c.a};
+}
+
+SDL_BlendMode ToSdl(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+} // namespace
+
+SdlRenderer::SdlRenderer() = default;
+
+SdlRenderer::~SdlRenderer() {
+    DestroyRenderer();
+}
+
+bool SdlRenderer::Attach(SDL_Renderer* renderer) {
+    if (renderer == nullptr) {
+        return false;
+    }
+    m_renderer = renderer;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SetSize(w, h);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_fonts = std::make_unique<FontLibrary>();
+    m_text = std::make_unique<TextTextureCache>(renderer, *m_fonts);
+    return true;
+}
+
+void SdlRenderer::DestroyRenderer() {
+    // Cached textures belong to the renderer and must go first.
+    m_text.reset();
+    m_fonts.reset();
+    if (m_renderer != nullptr) {
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+}
+
+void SdlRenderer::SetSize(int width, int height) {
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+}
+
+void SdlRenderer::DropTextures() {
+    if (m_text) {
+        m_text->Clear();
+    }
+}
+
+void SdlRenderer::UseFontDirectories(std::vector<std::string> dirs) {
+    if (m_renderer == nullptr) {
+        return;
+    }
+    m_text.reset();
+    m_fonts = std::make_unique<FontLibrary>(std::move(dirs));
+    m_text = std::make_unique<TextTextureCache>(m_renderer, *m_fonts);
+}
+
+void SdlRenderer::ReportSdlError(const char* what) {
+    if (m_reportedErrors >= kMaxReportedErrors) {
+        return;
+    }
+    ++m_reportedErrors;
+    log::Error("renderer: ", what, ": ", SDL_GetError(),
+               m_reportedErrors == kMaxReportedErrors ? " (further renderer errors are not logged)" : "");
+}
+
+std::string SdlRenderer::Name() const {
+    SDL_RendererInfo info{};
+    if (m_renderer == nullptr || SDL_GetRendererInfo(m_renderer, &info) != 0 || info.name == nullptr) {
+        return "sdl";
+    }
+    return info.name;
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    if (m_renderer == nullptr) {
+        return;
+    }
+    PrepareFrame();
+    ClearClip();
+    SetBlendMode(BlendMode::Normal);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    if (SDL_RenderClear(m_renderer) != 0) {
+        ReportSdlError("clearing the frame");
+    }
+}
+
+void SdlRenderer::EndFrame() {
+    if (m_renderer == nullptr) {
+        return;
+    }
+    FinishFrame();
+}
+
+void SdlRenderer::Submit(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+    if (m_renderer == nullptr || ClippedAway() || vertices.empty()) {
+        return;
+    }
+    m_sdlVertices.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        SDL_Vertex& v = m_sdlVertices[i];
+        v.position = {vertices[i].position.x, vertices[i].position.y};
+        v.color = ToSdl(vertices[i].color);
+        v.tex_coord = {0.0f, 0.0f};
+    }
+    int vertexCount = static_cast<int>(vertices.size());
+    if (indices.empty()) {
+        vertexCount -= vertexCount % 3;
+        if (vertexCount == 0) {
+            return;
+        }
+    }
+    const int indexCount = static_cast<int>(indices.size() - indices.size() % 3);
+    if (m_software && m_blend == BlendMode::Additive) {
+        SubmitOneByOne(vertexCount, indices.empty() ? nullptr : indices.data(), indexCount);
+        return;
+    }
+    if (SDL_RenderGeometry(m_renderer, nullptr, m_sdlVertices.data(), vertexCount,
+                           indices.empty() ? nullptr : indices.data(), indexCount) != 0) {
+        ReportSdlError("drawing triangles");
+    }
+}
+
+void SdlRenderer::SubmitOneByOne(int vertexCount, const int* indices, int indexCount) {
+    // SDL's software renderer turns a pair of same-coloured triangles that make an upright
+    // rectangle into a rectangle fill, and that fill ignores additive blending. Single triangles
+    // are never paired, so they keep the blend mode.
+    if (indices != nullptr) {
+        // Refuse the whole mesh, as SDL does, rather than draw part of it.
+        for (int i = 0; i < indexCount; ++i) {
+            if (indices[i] < 0 || indices[i] >= vertexCount) {
+                SDL_SetError("index %d is outside the %d vertices", indices[i], vertexCount);
+                ReportSdlError("drawing triangles");
+                return;
+            }
+        }
+    }
+    const int triangles = indices != nullptr ? indexCount / 3 : vertexCount / 3;
+    SDL_Vertex corners[3];
+    for (int t = 0; t < triangles; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            int index = indices != nullptr ? indices[t * 3 + k] : t * 3 + k;
+            corners[k] = m_sdlVertices[static_cast<size_t>(index)];
+        }
+        if (SDL_RenderGeometry(m_renderer, nullptr, corners, 3, nullptr, 0) != 0) {
+            ReportSdlError("drawing triangles");
+            return;
+        }
+    }
+}
+
+void SdlRenderer::Submit(const ShapeMesh& mesh) {
+    if (!mesh.Empty()) {
+        Submit(mesh.vertices, mesh.indices);
+    }
+}
+
+void SdlRenderer::FillPolygon(std::span<const Vec2> points, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddPolygon(points, color);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::FillCircle(Vec2 center, float radius, Color color, int segments) {
+    m_mesh.Clear();
+    m_mesh.AddCircle(center, radius, color, segments);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) {
+    m_mesh.Clear();
+    m_mesh.AddSoftCircle(center, radius, innerColor, outerColor);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::FillRect(float x, float y, float w, float h, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddRect(x, y, w, h, color);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::FillRoundedRect(float x, float y, float w, float h, float radius, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddRoundedRect(x, y, w, h, radius, color);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::LineStrip(std::span<const Vec2> points, float width, Color color, bool closed) {
+    m_mesh.Clear();
+    m_mesh.AddLineStrip(points, width, color, closed);
+    Submit(m_mesh);
+}
+
+void SdlRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+    Submit(vertices, indices);
+}
+
+TextSize SdlRenderer::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
+    int bucket = FontLibrary::BucketSize(pixelSize);
+    if (bucket <= 0 || utf8.empty()) {
+        return {};
+    }
+    TTF_Font* font = m_fonts ? m_fonts->Get(bucket, bold) : nullptr;
+    if (font == nullptr) {
+        return FontLibrary::ApproximateSize(utf8, pixelSize);
+    }
+    float scale = pixelSize / static_cast<float>(bucket);
+    FontLibrary::SplitLines(utf8, m_lines);
+    int widest = 0;
+    for (std::string_view view : m_lines) {
+        int w = 0;
+        int h = 0;
+        m_lineText.assign(view);
+        if (!m_lineText.empty() && TTF_SizeUTF8(font, m_lineText.c_str(), &w, &h) == 0) {
+            widest = std::max(widest, w);
+        }
+    }
+    float lines = static_cast<float>(m_lines.size());
+    float height = (lines - 1.0f) * static_cast<float>(TTF_FontLineSkip(font)) +
+                   static_cast<float>(TTF_FontHeight(font));
+    return {static_cast<float>(widest) * scale, height * scale};
+}
+
+void SdlRenderer::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
+                           HAlign hAlign, VAlign vAlign, bool bold) {
+    int bucket = FontLibrary::BucketSize(pixelSize);
+    if (m_renderer == nullptr || !m_text || bucket <= 0 || utf8.empty() || ClippedAway() || color.a <= 0.0f) {
+        return;
+    }
+    TTF_Font* font = m_fonts->Get(bucket, bold);
+    if (font == nullptr) {
+        return;
+    }
+    const float scale = pixelSize / static_cast<float>(bucket);
+    const bool exact = static_cast<float>(bucket) == pixelSize;
+    FontLibrary::SplitLines(utf8, m_lines);
+    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font)) * scale;
+    const float blockHeight =
+        static_cast<float>(m_lines.size() - 1) * lineSkip + static_cast<float>(TTF_FontHeight(font)) * scale;
+    float top = y;
+    if (vAlign == VAlign::Middle) {
+        top -= blockHeight * 0.5f;
+    } else if (vAlign == VAlign::Bottom) {
+        top -= blockHeight;
+    }
+    const SDL_Color tint = ToSdl(color);
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        if (m_lines[k].empty()) {
+            continue;
+        }
+        const TextTextureCache::Line* line = m_text->Get(m_lines[k], bucket, bold);
+        if (line == nullptr || line->texture == nullptr) {
+            continue;
+        }
+        float w = static_cast<float>(line->width) * scale;
+        float h = static_cast<float>(line->height) * scale;
+        float left = x;
+        if (hAlign == HAlign::Center) {
+            left -= w * 0.5f;
+        } else if (hAlign == HAlign::Right) {
+            left -= w;
+        }
+        SDL_FRect dst{left, top + static_cast<float>(k) * lineSkip, w, h};
+        if (exact) {
+            // Unscaled glyphs stay sharp only on whole pixels.
+            dst.x = std::round(dst.x);
+            dst.y = std::round(dst.y);
+        }
+        SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(line->texture, tint.a);
+        SDL_SetTextureBlendMode(line->texture, ToSdl(m_blend));
+        if (SDL_RenderCopyF(m_renderer, line->texture, nullptr, &dst) != 0) {
+            ReportSdlError("drawing text");
+        }
+    }
+}
+
+void SdlRenderer::SetClip(const ScreenRect& rect) {
+    m_clip = rect;
+    if (m_renderer == nullptr) {
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(rect.x));
+    int y0 = static_cast<int>(std::floor(rect.y));
+    int x1 = static_cast<int>(std::ceil(rect.x + rect.width));
+    int y1 = static_cast<int>(std::ceil(rect.y + rect.height));
+    // SDL reads an empty clip as no clip at all; an empty one here means draw nothing.
+    m_clipEmpty = !(rect.width > 0.0f) || !(rect.height > 0.0f) || x1 <= x0 || y1 <= y0;
+    if (m_clipEmpty) {
+        return;
+    }
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (SDL_RenderSetClipRect(m_renderer, &r) != 0) {
+        ReportSdlError("setting the clip");
+    }
+}
+
+void SdlRenderer::ClearClip() {
+    m_clip.reset();
+    m_clipEmpty = false;
+    if (m_renderer != nullptr) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+}
+
+void SdlRenderer::SetBlendMode(BlendMode mode) {
+    m_blend = mode;
+    if (m_renderer != nullptr) {
+        SDL_SetRenderDrawBlendMode(m_renderer, ToSdl(mode));
+    }
+}
+
+PixelBuffer SdlRenderer::ReadTarget() {
+    PixelBuffer out;
+    if (m_renderer == nullptr || m_width <= 0 || m_height <= 0) {
+        return out;
+    }
+    out.width = m_width;
+    out.height = m_height;
+    out.rgba.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+    SDL_Rect all{0, 0, m_width, m_height};
+    if (SDL_RenderReadPixels(m_renderer, &all, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), m_width * 4) != 0) {
+        ReportSdlError("reading pixels");
+        return {};
+    }
+    return out;
+}
+
+PixelBuffer SdlRenderer::ReadPixels() {
+    return ReadTarget();
+}
+
+bool SdlRenderer::SavePng(const std::string& path) {
+    return ReadPixels().SavePng(path);
+}
+
+} // namespace kast

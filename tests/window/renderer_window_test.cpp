@@ -1,0 +1,108 @@
+#include "platform/render/sdl_window_renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace kast {
+namespace {
+
+// Pixels of the frame that match `color` within a small tolerance.
+int CountColor(const PixelBuffer& pixels, Color color) {
+    Rgba8 want = Rgba8::From(color);
+    int n = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            Rgba8 p = pixels.At(x, y);
+            n += std::abs(p.r - want.r) <= 3 && std::abs(p.g - want.g) <= 3 && std::abs(p.b - want.b) <= 3
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+TEST(SdlWindowRenderer, DrawsFramesIntoARealWindowAndReadsThemBack) {
+    std::unique_ptr<SdlWindowRenderer> renderer = SdlWindowRenderer::Create(360, 640, "Kast renderer test");
+    ASSERT_NE(renderer, nullptr) << "needs a display: run under xvfb-run";
+    ASSERT_NE(renderer->Window(), nullptr);
+    EXPECT_GE(renderer->Width(), 360);
+    EXPECT_GE(renderer->Height(), 640);
+    EXPECT_GE(renderer->PixelsPerPoint(), 1.0f);
+
+    const Color sky = Color::Hex(0x2A3F6B);
+    const Color lava = Color::Hex(0xFF5A1F);
+    const Color water = Color::Hex(0x2E9BFF);
+    PixelBuffer frame;
+    for (int i = 0; i < 5; ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+        }
+        float w = static_cast<float>(renderer->Width());
+        float h = static_cast<float>(renderer->Height());
+        renderer->BeginFrame(sky);
+        renderer->FillRect(0, h * 0.8f, w, h * 0.2f, lava);
+        renderer->FillCircle({w * 0.5f, h * 0.4f}, w * 0.2f, water);
+        renderer->FillRoundedRect(w * 0.1f, h * 0.05f, w * 0.8f, h * 0.08f, 16, Color::Hex(0xFFFFFF, 0.8f));
+        const std::vector<Vec2> pin = {{w * 0.1f, h * 0.65f},
+                                       {w * 0.9f, h * 0.65f - static_cast<float>(i) * 10}};
+        renderer->LineStrip(pin, 12, Color::Hex(0xC0C0C0));
+        renderer->SetBlendMode(BlendMode::Additive);
+        renderer->FillSoftCircle({w * 0.5f, h * 0.4f}, w * 0.3f, Color::Hex(0xFFFFFF, 0.5f),
+                                 Color::Hex(0xFFFFFF, 0));
+        renderer->SetBlendMode(BlendMode::Normal);
+        renderer->DrawText("Level 1", w * 0.5f, h * 0.09f, 32, Color::Hex(0x000000), HAlign::Center,
+                           VAlign::Middle);
+        renderer->EndFrame();
+        frame = renderer->ReadPixels();
+    }
+
+    ASSERT_EQ(frame.width, renderer->Width());
+    ASSERT_EQ(frame.height, renderer->Height());
+    std::set<uint32_t> colours;
+    for (int y = 0; y < frame.height; y += 4) {
+        for (int x = 0; x < frame.width; x += 4) {
+            Rgba8 p = frame.At(x, y);
+            colours.insert(static_cast<uint32_t>(p.r) << 16 | static_cast<uint32_t>(p.g) << 8 | p.b);
+        }
+    }
+    EXPECT_GT(colours.size(), 5u) << "the frame is not all one colour";
+    const int area = frame.width * frame.height;
+    EXPECT_GT(CountColor(frame, sky), area / 5);
+    EXPECT_GT(CountColor(frame, lava), area / 6);
+    EXPECT_EQ(frame.At(frame.width / 2, frame.height * 9 / 10), Rgba8::From(lava));
+    EXPECT_EQ(frame.At(2, frame.height / 4), Rgba8::From(sky));
+}
+
+TEST(SdlWindowRenderer, FollowsTheWindowWhenItIsResized) {
+    std::unique_ptr<SdlWindowRenderer> renderer = SdlWindowRenderer::Create(360, 640, "Kast resize test");
+    ASSERT_NE(renderer, nullptr) << "needs a display: run under xvfb-run";
+    const float scale = renderer->PixelsPerPoint();
+    SDL_SetWindowSize(renderer->Window(), 300, 500);
+    // The window system applies the size asynchronously; give it a few frames.
+    for (int i = 0; i < 30 && renderer->Width() != static_cast<int>(300 * scale); ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+        }
+        renderer->BeginFrame(Color::Hex(0x000000));
+        renderer->EndFrame();
+        SDL_Delay(10);
+    }
+    ASSERT_EQ(renderer->Width(), static_cast<int>(300 * scale));
+    ASSERT_EQ(renderer->Height(), static_cast<int>(500 * scale));
+
+    renderer->BeginFrame(Color::Hex(0x000000));
+    float w = static_cast<float>(renderer->Width());
+    float h = static_cast<float>(renderer->Height());
+    renderer->FillRect(w - 10, h - 10, 10, 10, Color::Hex(0xFFFFFF));
+    renderer->EndFrame();
+    PixelBuffer frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.width, renderer->Width());
+    ASSERT_EQ(frame.height, renderer->Height());
+    EXPECT_EQ(frame.At(frame.width - 2, frame.height - 2), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(frame.At(frame.width - 20, frame.height - 2), (Rgba8{0, 0, 0, 255}));
+}
+
+} // namespace
+} // namespace kast
