@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "game/game_registry.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/engine_components.h"
@@ -9,9 +10,6 @@
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_preference_store.h"
 
-namespace kast {
-void RegisterGameComponents();
-}
 
 int main(int argc, char** argv) {
     using namespace kast;

@@ -1,4 +1,14 @@
-// Registers every game component type with the content loader.
+#include "game/game_registry.h"
+
 namespace kast {
-void RegisterGameComponents() {}
+
+void RegisterGameComponents() {
+    RegisterGameFlowComponents();
+    RegisterMechanicsComponents();
+    RegisterCharacterComponents();
+    RegisterMetagameComponents();
+    RegisterFrontendComponents();
+    RegisterServiceComponents();
+}
+
 } // namespace kast

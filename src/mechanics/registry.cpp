@@ -1,0 +1,9 @@
+#include "game/game_registry.h"
+
+#include "platform/core/type_registry.h"
+
+namespace kast {
+
+void RegisterMechanicsComponents() {}
+
+} // namespace kast
