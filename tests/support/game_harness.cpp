@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/game_registry.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -22,6 +25,15 @@ GameHarness::GameHarness(uint64_t seed) {
     Clocks::Use(std::move(clock));
     Random::InitState(seed);
     Input::Reset();
+    // The clips are synthesised once per test run; every harness gets a fresh recording backend.
+    static std::shared_ptr<AudioLibrary> library = [] {
+        auto lib = std::make_shared<AudioLibrary>();
+        lib->LoadFile(std::string(KAST_CONTENT_DIR) + "/sounds.json");
+        return lib;
+    }();
+    Audio::UseLibrary(library);
+    m_audio = std::make_shared<NullAudioBackend>();
+    Audio::Use(m_audio);
     Screen::width = 720;
     Screen::height = 1280;
     m_world = std::make_unique<World>();
@@ -32,6 +44,7 @@ GameHarness::GameHarness(uint64_t seed) {
 GameHarness::~GameHarness() {
     m_driver.reset();
     m_world.reset();
+    Audio::Use(nullptr);
     Clocks::Use(nullptr);
     Preferences::Use(nullptr);
     Input::Reset();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app/driver.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 #include "platform/store/fake_clock.h"
@@ -23,6 +24,8 @@ public:
     World& world() { return *m_world; }
     Driver& driver() { return *m_driver; }
     FakeClock& clock() { return *m_clock; }
+    // What was played, in order, since the harness began.
+    NullAudioBackend& audio() { return *m_audio; }
 
     // Builds a template from content (or fails the test with its errors).
     SceneObject* Spawn(const std::string& prefab, Vec2 position = {});
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<World> m_world;
     std::unique_ptr<Driver> m_driver;
     FakeClock* m_clock = nullptr;
+    std::shared_ptr<NullAudioBackend> m_audio;
 };
 
 } // namespace kast

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <cmath>
 
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_library.h"
+#include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -98,9 +101,15 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
 App::App(AppOptions options) : m_options(std::move(options)) {
     Random::InitState(m_options.seed);
     Input::Reset();
+    auto library = std::make_shared<AudioLibrary>();
+    library->LoadFile(Content::Root() + "/sounds.json");
+    Audio::UseLibrary(std::move(library));
 }
 
-App::~App() = default;
+App::~App() {
+    // Sounds stop before the device and the world go.
+    Audio::Use(nullptr);
+}
 
 bool App::OpenUrl(const std::string& url) {
     // Only web links: a link from content must never become a local command or file.
@@ -228,6 +237,7 @@ int App::RunWindow(const std::string& title) {
         log::Error("no window could be opened");
         return 1;
     }
+    Audio::UseDeviceOrNull();
     bool running = true;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -239,6 +249,7 @@ int App::RunWindow(const std::string& title) {
         Screen::width = m_renderer->Width();
         Screen::height = m_renderer->Height();
         m_world.Frame(dt);
+        Audio::Backend().Update(dt);
         Input::EndFrame();
         RenderFrame(*m_renderer);
     }

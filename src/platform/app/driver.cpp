@@ -1,5 +1,6 @@
 #include "platform/app/driver.h"
 
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 
@@ -19,6 +20,7 @@ Vec2 Driver::WorldToScreen(Vec2 world) {
 void Driver::Frame() {
     FeedScript();
     m_world.Frame(m_frameTime);
+    Audio::Backend().Update(m_frameTime);
     Input::EndFrame();
     m_elapsed += m_frameTime;
 }
