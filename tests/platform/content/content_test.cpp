@@ -53,6 +53,7 @@ protected:
         ComponentRegistry::Register<TestGadget>("TestGadget");
         Content::SetRoot(std::string(KAST_TEST_FIXTURES) + "/content");
     }
+    void TearDown() override { Content::SetRoot(KAST_CONTENT_DIR); }
     World world;
 };
 
