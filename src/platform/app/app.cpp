@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -19,6 +20,7 @@ namespace kast {
 
 namespace {
 std::string g_capturePath;
+int g_captureScale = 1;
 
 bool ParseInt(const char* text, long long& out) {
     const char* end = text + std::strlen(text);
@@ -120,7 +122,10 @@ bool App::OpenUrl(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
-void App::CaptureScreen(const std::string& path) { g_capturePath = path; }
+void App::CaptureScreen(const std::string& path, int scale) {
+    g_capturePath = path;
+    g_captureScale = std::clamp(scale, 1, 4);
+}
 
 void App::RenderFrame(Renderer& renderer) {
     Screen::width = renderer.Width();
@@ -129,10 +134,26 @@ void App::RenderFrame(Renderer& renderer) {
     renderer.BeginFrame(clear);
     m_world.Render(renderer);
     if (!g_capturePath.empty()) {
-        if (renderer.SavePng(g_capturePath)) {
-            log::Info("saved ", g_capturePath);
+        std::string path;
+        path.swap(g_capturePath);
+        bool saved = false;
+        if (g_captureScale == 1) {
+            saved = renderer.SavePng(path);
+        } else if (auto big = CreateRenderer(RendererKind::Surface, renderer.Width() * g_captureScale,
+                                             renderer.Height() * g_captureScale, "")) {
+            // The same frame again, offscreen at the larger size: shapes and text stay sharp.
+            Screen::width = big->Width();
+            Screen::height = big->Height();
+            big->BeginFrame(clear);
+            m_world.Render(*big);
+            big->EndFrame();
+            saved = big->SavePng(path);
+            Screen::width = renderer.Width();
+            Screen::height = renderer.Height();
         }
-        g_capturePath.clear();
+        if (saved) {
+            log::Info("saved ", path);
+        }
     }
     renderer.EndFrame();
 }

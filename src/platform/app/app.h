@@ -49,8 +49,9 @@ public:
     static const char* Version() { return "1.0.0"; }
     // Opens a link in the system browser; false when the platform cannot.
     static bool OpenUrl(const std::string& url);
-    // Asks for the next rendered frame to be written to `path` (the developer capture).
-    static void CaptureScreen(const std::string& path);
+    // Asks for the next rendered frame to be written to `path` (the developer capture), drawn
+    // again offscreen at `scale` times the screen's size.
+    static void CaptureScreen(const std::string& path, int scale = 1);
 
 private:
     void RenderFrame(Renderer& renderer);
