@@ -3,6 +3,12 @@
 #include "platform/anim/animation_player.h"
 #include "platform/audio/sound_source.h"
 #include "platform/core/type_registry.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/circle_collider_2d.h"
+#include "platform/physics/edge_collider_2d.h"
+#include "platform/physics/hinge_joint_2d.h"
+#include "platform/physics/polygon_collider_2d.h"
+#include "platform/physics/rigid_body_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/shape_renderer.h"
@@ -23,6 +29,13 @@ namespace kast {
 void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<SoundSource>("SoundSource");
+    // Physics.
+    ComponentRegistry::Register<RigidBody2D>("RigidBody2D");
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
+    ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+    ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D");
+    ComponentRegistry::Register<HingeJoint2D>("HingeJoint2D");
     // World drawing.
     ComponentRegistry::Register<ShapeRenderer>("ShapeRenderer");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");

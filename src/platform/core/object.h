@@ -63,7 +63,7 @@ public:
         return *this;
     }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
-    bool operator==(const T* o) const { return Get() == o; }
+    bool operator==(T* o) const { return Get() == o; }
 };
 
 } // namespace kast
