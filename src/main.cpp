@@ -1,15 +1,60 @@
-#include <cstdio>
-
+#include "game/game_manager.h"
 #include "game/game_registry.h"
+#include "game/utils.h"
 #include "platform/app/app.h"
+#include "platform/app/input_script.h"
 #include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/memory_preference_store.h"
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_preference_store.h"
 
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* OutcomeName(kast::GameManager* gm) {
+    using kast::GameManager;
+    if (gm == nullptr) {
+        return "none";
+    }
+    // The panel tells; before it shows, a state set by the level's own ending does.
+    switch (gm->panelLook()) {
+    case GameManager::PanelLook::Win:
+        return "win";
+    case GameManager::PanelLook::Lose:
+        return "lose";
+    case GameManager::PanelLook::None:
+        break;
+    }
+    if (gm->gameState == GameManager::GAMESTATE::WIN) {
+        return "win";
+    }
+    if (gm->gameState == GameManager::GAMESTATE::LOSE) {
+        return "lose";
+    }
+    return "none";
+}
+
+// One line of JSON about the level being played.
+void PrintResult(double seconds) {
+    using namespace kast;
+    GameManager* gm = GameManager::Instance;
+    std::string state =
+        gm != nullptr
+            ? "\"" + std::string(GameManager::kGameStateNames[static_cast<int>(gm->gameState)]) + "\""
+            : "null";
+    std::printf(
+        "{\"outcome\":\"%s\",\"gameState\":%s,\"coins\":%d,\"seconds\":%.2f,\"level\":%d,\"template\":%d}\n",
+        OutcomeName(gm), state.c_str(), Utils::currentCoin, seconds, Utils::LEVEL_INDEX + 1,
+        gm != nullptr ? gm->loadedTemplate() : -1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace kast;
@@ -24,8 +69,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kast: cannot use '%s' as the data folder\n", options.dataDir.c_str());
         return 2;
     }
+    InputScript script;
+    if (!options.inputFile.empty() && !InputScript::Load(options.inputFile, script, error)) {
+        std::fprintf(stderr, "kast: %s\n", error.c_str());
+        return 2;
+    }
     // A headless run starts from a clean slate unless it is given a data folder to play in.
-    if (options.headless && options.dataDir.empty()) {
+    if ((options.headless || !options.screenshot.empty()) && options.dataDir.empty()) {
         Preferences::Use(std::make_unique<MemoryPreferenceStore>());
     } else {
         Preferences::Use(std::make_unique<SqlitePreferenceStore>(PreferenceFilePath()));
@@ -35,16 +85,35 @@ int main(int argc, char** argv) {
 
     App app(options);
     Content::InstallSceneLoader(app.world());
-    std::string scene = options.scene.empty() ? "MainMenu" : options.scene;
+    // Settings and progress; the menu reads them again each time it starts.
+    Utils::LoadGameData();
+    std::string scene = options.scene.empty() ? GameManager::kMenuScene : options.scene;
+    if (options.level > 0) {
+        // Straight into level N: the progress moves there, as if the player had reached it.
+        GameManager::SetLevelToPlay(options.level - 1);
+        if (options.scene.empty()) {
+            scene = GameManager::kPlayScene;
+        }
+    }
     if (!app.world().LoadSceneNow(scene)) {
         log::Warning("starting with an empty world");
     }
     if (!options.screenshot.empty()) {
-        return app.RunScreenshot(options.screenshot, options.seconds < 0 ? 1.0f : options.seconds) ? 0 : 1;
+        float seconds = options.seconds < 0 ? 1.0f : options.seconds;
+        // Touches from a script are played first, then the frame is taken.
+        if (!script.actions.empty()) {
+            app.RunHeadless(&script, seconds);
+            seconds = 0.0f;
+        }
+        return app.RunScreenshot(options.screenshot, seconds) ? 0 : 1;
     }
     if (options.headless) {
-        app.RunHeadless(nullptr, options.seconds < 0 ? 10.0f : options.seconds);
-        std::printf("{\"outcome\":\"none\",\"seconds\":%.2f}\n", static_cast<double>(options.seconds));
+        double start = Time::time;
+        // Plays until the end-of-level panel shows, or for the given seconds.
+        app.RunHeadless(
+            options.inputFile.empty() ? nullptr : &script, options.seconds < 0 ? 10.0f : options.seconds,
+            [] { return GameManager::Instance != nullptr && GameManager::Instance->PanelShowing(); });
+        PrintResult(Time::time - start);
         return 0;
     }
     return app.RunWindow("Kast");
