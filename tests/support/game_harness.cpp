@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_registry.h"
+#include "game/utils.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/null_audio_backend.h"
@@ -25,6 +26,10 @@ GameHarness::GameHarness(uint64_t seed) {
     Clocks::Use(std::move(clock));
     Random::InitState(seed);
     Input::Reset();
+    // Progress as on a first launch: level 1, no coins, sound and music on.
+    Utils::LoadGameData();
+    Utils::currentCoin = 0;
+    Utils::cantakegiftdaily = false;
     // The clips are synthesised once per test run; every harness gets a fresh recording backend.
     static std::shared_ptr<AudioLibrary> library = [] {
         auto lib = std::make_shared<AudioLibrary>();
