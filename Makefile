@@ -3,13 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build play test bench clean format
+.PHONY: setup build play test sanitize bench clean format
 
 setup:
 	@./scripts/setup.sh
-
-$(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -23,12 +20,19 @@ test: build
 	@if [ -x $(BUILD)/kast_window_tests ]; then \
 		xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/kast_window_tests; \
 	fi
+	@if [ -z "$(KAST_SKIP_SANITIZE)" ]; then $(MAKE) --no-print-directory sanitize; fi
+
+# The headless tests again under AddressSanitizer and UBSan (KAST_SKIP_SANITIZE=1 skips it).
+sanitize: setup
+	cmake -S . -B build-asan -DKAST_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS) --target kast_tests
+	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./kast_tests --gtest_brief=1
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

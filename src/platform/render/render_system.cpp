@@ -88,22 +88,21 @@ void RenderSystem::Render(Renderer& renderer) {
     m_sorted.clear();
     for (RendererComponent* r : m_renderers) {
         if (r->isActiveAndEnabled() && r->WorldBounds().Overlaps(view)) {
-            m_sorted.push_back(r);
+            // The layer's place is looked up once per renderer, not once per comparison.
+            m_sorted.push_back({SortingLayers::Order(r->sortingLayer), r->orderInLayer, r->m_sequence, r});
         }
     }
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const RendererComponent* a, const RendererComponent* b) {
-        int la = SortingLayers::Order(a->sortingLayer);
-        int lb = SortingLayers::Order(b->sortingLayer);
-        if (la != lb) {
-            return la < lb;
+    std::sort(m_sorted.begin(), m_sorted.end(), [](const DrawKey& a, const DrawKey& b) {
+        if (a.layer != b.layer) {
+            return a.layer < b.layer;
         }
-        if (a->orderInLayer != b->orderInLayer) {
-            return a->orderInLayer < b->orderInLayer;
+        if (a.order != b.order) {
+            return a.order < b.order;
         }
-        return a->m_sequence < b->m_sequence;
+        return a.sequence < b.sequence;
     });
-    for (RendererComponent* r : m_sorted) {
-        r->Draw(renderer, *cam);
+    for (const DrawKey& k : m_sorted) {
+        k.renderer->Draw(renderer, *cam);
     }
 }
 

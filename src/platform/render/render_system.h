@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -26,7 +27,13 @@ public:
 
 private:
     std::vector<RendererComponent*> m_renderers;
-    std::vector<RendererComponent*> m_sorted;
+    struct DrawKey {
+        int layer;
+        int order;
+        uint64_t sequence; // creation order breaks ties, so the draw order is stable
+        RendererComponent* renderer;
+    };
+    std::vector<DrawKey> m_sorted;
     uint64_t m_nextSequence = 0;
 };
 
