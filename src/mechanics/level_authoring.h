@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kast {
+
+class SceneObject;
+
+// What the level tool does to a level template before it is saved; never run during play. Every
+// step is deterministic: the same template and seed give the same saved level.
+struct LevelAuthoring {
+    // Fills every matter container under `root` once, in hierarchy order, drawing from the engine's
+    // random source seeded with `seed`.
+    static void FillContainers(SceneObject& root, uint64_t seed);
+    // Collects the key pins into the layout's list, once (the layout's own rule).
+    static void CollectKeyPins(SceneObject& root);
+    // Records every pin's rest position where it stands now (its end position too, for free pins
+    // whose end is still unset).
+    static void SavePinPositions(SceneObject& root);
+};
+
+} // namespace kast
