@@ -44,10 +44,13 @@ const char* OutcomeName(kast::GameManager* gm) {
 void PrintResult(double seconds) {
     using namespace kast;
     GameManager* gm = GameManager::Instance;
-    std::string state =
-        gm != nullptr
-            ? "\"" + std::string(GameManager::kGameStateNames[static_cast<int>(gm->gameState)]) + "\""
-            : "null";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on the concatenated form.
+    std::string state = "null";
+    if (gm != nullptr) {
+        state = "\"";
+        state += GameManager::kGameStateNames[static_cast<int>(gm->gameState)];
+        state += '"';
+    }
     std::printf(
         "{\"outcome\":\"%s\",\"gameState\":%s,\"coins\":%d,\"seconds\":%.2f,\"level\":%d,\"template\":%d}\n",
         OutcomeName(gm), state.c_str(), Utils::currentCoin, seconds, Utils::LEVEL_INDEX + 1,

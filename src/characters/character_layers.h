@@ -27,6 +27,12 @@ struct CharacterLayers {
     static constexpr int kEnemySightMask = kGroundMask | LayerMask::Of({kHero, kHostage});
     // What an enemy can strike.
     static constexpr int kEnemyReachMask = LayerMask::Of({kHero, kHostage});
+
+    // Switches off the pairs that must not meet: the hero and the enemies pass through each
+    // other (combat goes by the reach check, and a fallen enemy must not block the hero's walk),
+    // and direction markers answer to the hero's body alone. Idempotent; the hero and the
+    // enemies call it when they are created.
+    static void Apply();
 };
 
 } // namespace kast

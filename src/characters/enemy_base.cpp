@@ -57,6 +57,7 @@ void EnemyBase::Describe(Fields& f) {
 }
 
 void EnemyBase::Awake() {
+    CharacterLayers::Apply();
     if (!saPlayer) {
         saPlayer = GetComponent<SkeletonRenderer>();
     }

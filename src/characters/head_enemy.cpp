@@ -12,6 +12,12 @@ void HeadEnemy::Describe(Fields& f) {
     f("enemyBase", enemyBase);
 }
 
+void HeadEnemy::Awake() {
+    if (!enemyBase) {
+        enemyBase = gameObject().GetComponentInParent<EnemyBase>();
+    }
+}
+
 void HeadEnemy::OnTriggerEnter2D(Collider2D& other) {
     OnContactEnter(other);
 }

@@ -17,6 +17,12 @@ void HeadPlayer::Describe(Fields& f) {
     f("pPlayer", pPlayer);
 }
 
+void HeadPlayer::Awake() {
+    if (!pPlayer) {
+        pPlayer = gameObject().GetComponentInParent<PlayerManager>();
+    }
+}
+
 void HeadPlayer::OnTriggerEnter2D(Collider2D& other) {
     OnContactEnter(other);
 }

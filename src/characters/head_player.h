@@ -11,9 +11,10 @@ class PlayerManager;
 // lava, even if the hero's body touches nothing. Both are refused once the level is lost.
 class HeadPlayer : public Component {
 public:
-    Ref<PlayerManager> pPlayer; // the hero this head belongs to
+    Ref<PlayerManager> pPlayer; // the hero this head belongs to; the one it is part of when unset
 
     void Describe(Fields& f) override;
+    void Awake() override;
     void OnTriggerEnter2D(Collider2D& other) override;
     void OnCollisionEnter2D(Collision2D& collision) override;
 

@@ -65,6 +65,7 @@ void PlayerManager::Describe(Fields& f) {
 void PlayerManager::Awake() {
     Instance = this;
     HeroContact::Register(*this, *this);
+    CharacterLayers::Apply();
     if (!saPlayer) {
         saPlayer = GetComponent<SkeletonRenderer>();
     }

@@ -17,8 +17,15 @@ void HeadStick::Awake() {
     PhysicsLayers::Apply();
 }
 
+StickBarrier* HeadStick::Pin() {
+    if (!stickBarrier) {
+        stickBarrier = gameObject().GetComponentInParent<StickBarrier>(); // the pin the head sits on
+    }
+    return stickBarrier.Get();
+}
+
 void HeadStick::OnTriggerEnter2D(Collider2D& other) {
-    StickBarrier* pin = stickBarrier.Get();
+    StickBarrier* pin = Pin();
     if (continueDetect || pin == nullptr || !pin->beginMove ||
         !other.gameObject().CompareTag(Utils::TAG_STICKBARRIE)) {
         return;

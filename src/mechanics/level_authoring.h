@@ -14,8 +14,8 @@ struct LevelAuthoring {
     static void FillContainers(SceneObject& root, uint64_t seed);
     // Collects the key pins into the layout's list, once (the layout's own rule).
     static void CollectKeyPins(SceneObject& root);
-    // Records every pin's rest position where it stands now (its end position too, for free pins
-    // whose end is still unset).
+    // Records every pin's rest position where it stands now. A free pin's end is recorded on its
+    // own, with StickBarrier::SaveEndPos, once the designer has moved it there.
     static void SavePinPositions(SceneObject& root);
 };
 

@@ -21,9 +21,14 @@ void ObjectPoolerManager::Awake() {
         return;
     }
     Instance = this;
-    ServiceHooks::ClearAllPool = [] {
+    // The play controller clears the pools through this hook; whoever listened before still hears it.
+    m_previousHook = ServiceHooks::ClearAllPool;
+    ServiceHooks::ClearAllPool = [previous = m_previousHook] {
         if (Instance != nullptr) {
             Instance->ClearAllPool();
+        }
+        if (previous) {
+            previous();
         }
     };
     Init();
@@ -33,7 +38,7 @@ void ObjectPoolerManager::Awake() {
 void ObjectPoolerManager::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
-        ServiceHooks::ClearAllPool = nullptr;
+        ServiceHooks::ClearAllPool = m_previousHook;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     void OnDestroy() override;
 
 private:
+    std::function<void()> m_previousHook; // the pool-clearing hook as it was before this manager
     void MakePool(Ref<ObjectPooler>& pool, const char* holderName, const std::string& prefab, int size);
 };
 

@@ -23,6 +23,15 @@ public:
         f("ropeIndex", ropeIndex);
         f("gRopeParent", gRopeParent);
     }
+    // Empty body and hinge fields mean the segment's own.
+    void Awake() override {
+        if (!_rig) {
+            _rig = GetComponent<RigidBody2D>();
+        }
+        if (!hingeJoin2D) {
+            hingeJoin2D = GetComponent<HingeJoint2D>();
+        }
+    }
 };
 
 } // namespace kast

@@ -54,6 +54,11 @@ void SpawnObject::Update(float dt) {
     }
 }
 
+void SpawnObject::FillAtDesignTime(uint64_t seed) {
+    Random::InitState(seed);
+    FillAtDesignTime();
+}
+
 void SpawnObject::FillAtDesignTime() {
     if (loadObjectChild) {
         return;
@@ -67,12 +72,15 @@ void SpawnObject::FillAtDesignTime() {
         const float dx = Random::Range(-kSpread, kSpread);
         const float dy = Random::Range(-kSpread, kSpread);
         SceneObject* copy = Content::Instantiate(world(), gInstantiate, centre + Vec2{dx, dy}, &transform());
-        Unit* unit = copy != nullptr ? copy->GetComponent<Unit>() : nullptr;
+        if (copy == nullptr) {
+            log::Error("container '", name(), "': gInstantiate '", gInstantiate, "' did not build; fill stopped");
+            return;
+        }
+        Unit* unit = copy->GetComponent<Unit>();
         if (unit == nullptr) {
-            log::Error("container '", name(), "': template '", gInstantiate, "' is not a matter particle; fill stopped");
-            if (copy != nullptr) {
-                world().DestroyImmediate(*copy);
-            }
+            log::Error("container '", name(), "': gInstantiate '", gInstantiate,
+                       "' is not a matter particle; fill stopped");
+            world().DestroyImmediate(*copy);
             return;
         }
         unit->BindOwnParts();

@@ -6,6 +6,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/routine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // Level authoring: lays the heap out once, up to totalGems particles, with the engine's random
     // source (seed it first for a repeatable layout). Later calls add nothing.
     void FillAtDesignTime();
+    // The same with the random source seeded first: the level tool's call for one container.
+    void FillAtDesignTime(uint64_t seed);
     // The gems that may burn before the level is lost, for a heap of `gemCount`.
     static int BurnableGems(int gemCount);
 

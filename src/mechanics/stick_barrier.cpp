@@ -2,6 +2,7 @@
 
 #include "game/game_manager.h"
 #include "game/map_level_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 
@@ -38,6 +39,11 @@ Vec2 StickBarrier::Direction(MOVETYPE type) {
 void StickBarrier::Awake() {
     if (!_rig2D) {
         _rig2D = GetComponent<RigidBody2D>();
+    }
+    if (!(moveSpeed > 0.0f)) {
+        // Zero would never move it and a negative speed would send a free pin away for good.
+        log::Warning("pin '", name(), "': moveSpeed ", moveSpeed, " is not positive; using ", kDefaultSpeed);
+        moveSpeed = kDefaultSpeed;
     }
 }
 

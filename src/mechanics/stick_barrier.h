@@ -19,13 +19,14 @@ public:
     static constexpr std::array<const char*, 5> kMoveTypeNames = {"RIGHT", "LEFT", "UP", "DOWN", "FREE"};
 
     static constexpr float speedAdd = 2.0f;         // multiplies a directional pin's speed
+    static constexpr float kDefaultSpeed = 2.0f;
     static constexpr float kLocalTolerance = 0.003f; // arrival, in the parent's units
     static constexpr float kWorldTolerance = 0.03f;  // arrival of a pin moving in world units
 
     bool key = false; // a key pin: the hero sets off once every key pin is gone
     MOVETYPE _moveType = MOVETYPE::RIGHT;
     Ref<RigidBody2D> _rig2D;
-    float moveSpeed = 2.0f; // directional: world units per second before speedAdd; free: approach rate
+    float moveSpeed = kDefaultSpeed; // directional: world units per second before speedAdd; free: approach rate
     bool isMove2Pos = false; // free pins: move and compare in world units, else in the parent's
     Vec2 vEndPos;            // free pins: where the pin goes when pulled
     Vec2 vStartPos;          // where the pin rests

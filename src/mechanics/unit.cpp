@@ -31,6 +31,11 @@ void Unit::Describe(Fields& f) {
 
 void Unit::Awake() {
     PhysicsLayers::Apply();
+    // A template cannot name its own root, so the particle's own parts stand in for empty fields.
+    BindOwnParts();
+    if (!colliderBegin) {
+        colliderBegin = GetComponent<Collider2D>();
+    }
 }
 
 void Unit::ChangeStone() {

@@ -9,9 +9,9 @@ namespace kast {
 
 void WaterCollison::OnContact(Collider2D& other) {
     if (Tagged(other, Utils::TAG_LAVA)) {
-        const ChildUnit* link = other.GetComponent<ChildUnit>();
-        if (link != nullptr && link->myUnit) {
-            link->myUnit->ChangeStone();
+        ChildUnit* link = other.GetComponent<ChildUnit>();
+        if (Unit* lava = link != nullptr ? link->Particle() : nullptr) {
+            lava->ChangeStone();
         } else {
             log::Warning("'", other.gameObject().name, "' is tagged ", Utils::TAG_LAVA,
                          " but names no lava particle; only the water turns");

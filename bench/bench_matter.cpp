@@ -1,0 +1,218 @@
+// What the matter of a level costs: 300 water drops poured onto 300 lava drops in a closed tank,
+// built from the game's own particle templates with the pools and the play controller present,
+// stepped through World::Frame (one fixed step per frame, every component of the game running).
+// The same bodies and fixtures in a bare b2World, with the same pairs filtered out and a listener
+// that only counts, give the floor. Prints one line: ratio = game step / bare step (median of
+// several interleaved runs), realtime = simulated seconds per wall-clock second of the game run.
+
+#include "game/game_manager.h"
+#include "game/game_registry.h"
+#include "mechanics/physics_layers.h"
+#include "mechanics/unit.h"
+#include "platform/content/content.h"
+#include "platform/content/engine_components.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/circle_collider_2d.h"
+#include "platform/physics/physics_2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body_2d.h"
+
+#include <algorithm>
+#include <box2d/box2d.h>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace kast;
+
+constexpr int kEach = 300;        // water drops, and as many lava drops
+constexpr float kInner = 3.6f;    // inside width of the tank
+constexpr float kHeight = 8.0f;   // inside height
+constexpr float kWall = 0.4f;
+constexpr float kSpacing = 0.19f; // of the starting grid
+constexpr float kStep = 0.02f;
+constexpr int kWarmUpSteps = 25;  // the water is falling by then
+constexpr int kTimedSteps = 150;  // three seconds: the two bodies meet and crust over
+constexpr int kRuns = 5;
+
+struct Block {
+    Vec2 centre;
+    Vec2 size;
+};
+
+std::vector<Block> Walls() {
+    const float outer = kInner + 2.0f * kWall;
+    return {{{0.0f, -kWall / 2.0f}, {outer, kWall}},
+            {{0.0f, kHeight + kWall / 2.0f}, {outer, kWall}},
+            {{-(kInner + kWall) / 2.0f, kHeight / 2.0f}, {kWall, kHeight}},
+            {{(kInner + kWall) / 2.0f, kHeight / 2.0f}, {kWall, kHeight}}};
+}
+
+// Lava from the floor up, water from a little above it.
+std::vector<Vec2> Grid(float bottom) {
+    std::vector<Vec2> out;
+    const int cols = static_cast<int>((kInner - 0.2f) / kSpacing);
+    for (int i = 0; i < kEach; ++i) {
+        const int row = i / cols;
+        const float shift = (row % 2) * kSpacing * 0.5f;
+        out.push_back({-kInner / 2.0f + 0.12f + static_cast<float>(i % cols) * kSpacing + shift,
+                       bottom + static_cast<float>(row) * kSpacing});
+    }
+    return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Wall-clock seconds of the timed steps, after the warm-up ones.
+template <class Step> double TimedSteps(Step&& step) {
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        step();
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < kTimedSteps; ++i) {
+        step();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Particle {
+    Vec2 position;
+    bool lava = false;
+};
+
+std::vector<Particle> Layout() {
+    std::vector<Particle> out;
+    for (Vec2 p : Grid(0.12f)) {
+        out.push_back({p, true});
+    }
+    for (Vec2 p : Grid(3.6f)) {
+        out.push_back({p, false});
+    }
+    return out;
+}
+
+// Seconds for the timed steps, and how many particles had turned to stone by the end.
+double GameRun(int& stones) {
+    World world;
+    PhysicsWorld::Of(world);
+    Random::InitState(7);
+    SceneObject& controller = world.CreateObject("GameManager");
+    controller.AddComponent<GameManager>()->isTest = true;
+    Content::Instantiate(world, "mechanics/pool_manager", {});
+    for (const Block& b : Walls()) {
+        SceneObject& wall = world.CreateObject("wall");
+        wall.transform.SetPosition(b.centre);
+        wall.AddComponent<BoxCollider2D>()->SetSize(b.size);
+    }
+    std::vector<Unit*> units;
+    for (const Particle& p : Layout()) {
+        SceneObject* o = Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
+        if (o != nullptr) {
+            units.push_back(o->GetComponent<Unit>());
+        }
+    }
+    const double seconds = TimedSteps([&world] { world.Frame(kStep); });
+    stones = static_cast<int>(std::count_if(units.begin(), units.end(), [](Unit* u) { return u->activeChangeStone; }));
+    return seconds;
+}
+
+// The layers of the templates, filtered as the game filters them.
+class LayerFilter final : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const int la = static_cast<int>(a->GetUserData().pointer);
+        const int lb = static_cast<int>(b->GetUserData().pointer);
+        return !Physics2D::GetIgnoreLayerCollision(la, lb);
+    }
+};
+
+class CountingListener final : public b2ContactListener {
+public:
+    long events = 0;
+    void BeginContact(b2Contact* /*contact*/) override { ++events; }
+    void EndContact(b2Contact* /*contact*/) override { ++events; }
+};
+
+double BareRun(long& events) {
+    b2World world(b2Vec2(0.0f, -9.81f));
+    LayerFilter filter;
+    CountingListener listener;
+    world.SetContactFilter(&filter);
+    world.SetContactListener(&listener);
+    for (const Block& b : Walls()) {
+        b2BodyDef def;
+        def.position.Set(b.centre.x, b.centre.y);
+        b2PolygonShape box;
+        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.friction = 0.4f;
+        world.CreateBody(&def)->CreateFixture(&fd);
+    }
+    constexpr float r = 0.09f;
+    for (const Particle& p : Layout()) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(p.position.x, p.position.y);
+        def.fixedRotation = true;
+        def.linearDamping = p.lava ? 0.4f : 0.0f;
+        b2Body* body = world.CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = r;
+        b2FixtureDef fd;
+        fd.shape = &circle;
+        fd.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * r * r);
+        fd.friction = p.lava ? 0.05f : 0.0f;
+        fd.userData.pointer = static_cast<uintptr_t>(p.lava ? PhysicsLayers::Lava : PhysicsLayers::Water);
+        body->CreateFixture(&fd);
+        if (p.lava) {
+            b2CircleShape skin;
+            skin.m_radius = r + 0.02f;
+            b2FixtureDef sd;
+            sd.shape = &skin;
+            sd.isSensor = true;
+            sd.density = 0.0f;
+            sd.userData.pointer = static_cast<uintptr_t>(PhysicsLayers::LavaContact);
+            body->CreateFixture(&sd);
+        }
+    }
+    const double seconds = TimedSteps(
+        [&world] { world.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });
+    events += listener.events;
+    return seconds;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    log::SetEnabled(false);
+    RegisterEngineComponents();
+    RegisterGameComponents();
+    std::vector<double> game;
+    std::vector<double> bare;
+    int stones = 0;
+    long events = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        game.push_back(GameRun(stones)); // interleaved, so both see the same machine state
+        bare.push_back(BareRun(events));
+    }
+    const double g = Median(game);
+    const double b = Median(bare);
+    std::printf("ratio=%.2f realtime=%.1f\n", g / b, kTimedSteps * kStep / g);
+    if (stones == 0 || events == 0) {
+        std::fprintf(stderr, "bench_matter: water and lava never met; the scene is wrong\n");
+        return 1;
+    }
+    return 0;
+}
