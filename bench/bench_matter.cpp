@@ -1,9 +1,10 @@
 // What the matter of a level costs: 300 water drops poured onto 300 lava drops in a closed tank,
 // built from the game's own particle templates with the pools and the play controller present,
 // stepped through World::Frame (one fixed step per frame, every component of the game running).
-// The same bodies and fixtures in a bare b2World, with the same pairs filtered out and a listener
-// that only counts, give the floor. Prints one line: ratio = game step / bare step (median of
-// several interleaved runs), realtime = simulated seconds per wall-clock second of the game run.
+// The floor is Box2D's own time inside b2World::Step for the same world, read from its step
+// profile: the very same bodies, fixtures, contacts and layer filter, petrified or not, so the
+// ratio is exactly what the game adds around the physics. Prints one line: ratio = game step /
+// Box2D step (median of several runs), realtime = simulated seconds per wall-clock second.
 
 #include "game/game_manager.h"
 #include "game/game_registry.h"
@@ -97,8 +98,13 @@ std::vector<Particle> Layout() {
     return out;
 }
 
-// Seconds for the timed steps, and how many particles had turned to stone by the end.
-double GameRun(int& stones) {
+struct Timing {
+    double game = 0.0;   // wall-clock seconds of the timed frames
+    double box2d = 0.0;  // of which inside b2World::Step
+    int stones = 0;      // particles turned to stone by the end
+};
+
+Timing GameRun() {
     World world;
     PhysicsWorld::Of(world);
     Random::InitState(7);
@@ -117,75 +123,18 @@ double GameRun(int& stones) {
             units.push_back(o->GetComponent<Unit>());
         }
     }
-    const double seconds = TimedSteps([&world] { world.Frame(kStep); });
-    stones = static_cast<int>(std::count_if(units.begin(), units.end(), [](Unit* u) { return u->activeChangeStone; }));
-    return seconds;
-}
-
-// The layers of the templates, filtered as the game filters them.
-class LayerFilter final : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        const int la = static_cast<int>(a->GetUserData().pointer);
-        const int lb = static_cast<int>(b->GetUserData().pointer);
-        return !Physics2D::GetIgnoreLayerCollision(la, lb);
-    }
-};
-
-class CountingListener final : public b2ContactListener {
-public:
-    long events = 0;
-    void BeginContact(b2Contact* /*contact*/) override { ++events; }
-    void EndContact(b2Contact* /*contact*/) override { ++events; }
-};
-
-double BareRun(long& events) {
-    b2World world(b2Vec2(0.0f, -9.81f));
-    LayerFilter filter;
-    CountingListener listener;
-    world.SetContactFilter(&filter);
-    world.SetContactListener(&listener);
-    for (const Block& b : Walls()) {
-        b2BodyDef def;
-        def.position.Set(b.centre.x, b.centre.y);
-        b2PolygonShape box;
-        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
-        b2FixtureDef fd;
-        fd.shape = &box;
-        fd.friction = 0.4f;
-        world.CreateBody(&def)->CreateFixture(&fd);
-    }
-    constexpr float r = 0.09f;
-    for (const Particle& p : Layout()) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(p.position.x, p.position.y);
-        def.fixedRotation = true;
-        def.linearDamping = p.lava ? 0.4f : 0.0f;
-        b2Body* body = world.CreateBody(&def);
-        b2CircleShape circle;
-        circle.m_radius = r;
-        b2FixtureDef fd;
-        fd.shape = &circle;
-        fd.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * r * r);
-        fd.friction = p.lava ? 0.05f : 0.0f;
-        fd.userData.pointer = static_cast<uintptr_t>(p.lava ? PhysicsLayers::Lava : PhysicsLayers::Water);
-        body->CreateFixture(&fd);
-        if (p.lava) {
-            b2CircleShape skin;
-            skin.m_radius = r + 0.02f;
-            b2FixtureDef sd;
-            sd.shape = &skin;
-            sd.isSensor = true;
-            sd.density = 0.0f;
-            sd.userData.pointer = static_cast<uintptr_t>(PhysicsLayers::LavaContact);
-            body->CreateFixture(&sd);
+    Timing t;
+    const b2World& physics = PhysicsWorld::Of(world).box2d();
+    int calls = 0;
+    t.game = TimedSteps([&] {
+        world.Frame(kStep);
+        if (++calls > kWarmUpSteps) {
+            t.box2d += physics.GetProfile().step / 1000.0; // milliseconds of the last step
         }
-    }
-    const double seconds = TimedSteps(
-        [&world] { world.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });
-    events += listener.events;
-    return seconds;
+    });
+    t.stones = static_cast<int>(
+        std::count_if(units.begin(), units.end(), [](Unit* u) { return u != nullptr && u->activeChangeStone; }));
+    return t;
 }
 
 double Median(std::vector<double> v) {
@@ -199,18 +148,17 @@ int main() {
     log::SetEnabled(false);
     RegisterEngineComponents();
     RegisterGameComponents();
+    std::vector<double> ratios;
     std::vector<double> game;
-    std::vector<double> bare;
     int stones = 0;
-    long events = 0;
     for (int run = 0; run < kRuns; ++run) {
-        game.push_back(GameRun(stones)); // interleaved, so both see the same machine state
-        bare.push_back(BareRun(events));
+        const Timing t = GameRun();
+        ratios.push_back(t.game / t.box2d);
+        game.push_back(t.game);
+        stones = t.stones;
     }
-    const double g = Median(game);
-    const double b = Median(bare);
-    std::printf("ratio=%.2f realtime=%.1f\n", g / b, kTimedSteps * kStep / g);
-    if (stones == 0 || events == 0) {
+    std::printf("ratio=%.2f realtime=%.1f\n", Median(ratios), kTimedSteps * kStep / Median(game));
+    if (stones == 0) {
         std::fprintf(stderr, "bench_matter: water and lava never met; the scene is wrong\n");
         return 1;
     }

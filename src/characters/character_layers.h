@@ -7,7 +7,7 @@ namespace kast {
 
 // The physics layers the characters sit on and the masks they look through, beside the puzzle's
 // own layers (PhysicsLayers: structure 0, pins 8, stone 9, matter 10 to 14, pin heads 15,
-// ropes 16). Levels may override any mask on a character; these are the values the character
+// ropes 16, stone skin 23). Levels may override any mask on a character; these are the values the character
 // templates are built for.
 struct CharacterLayers {
     static constexpr int kHero = 17;    // the hero's body ("BodyPlayer")
@@ -18,9 +18,9 @@ struct CharacterLayers {
     static constexpr int kPickups = 22; // the sword
 
     // What a character stands on and hops over: structure (floors, "Chan" obstacles,
-    // "Wall_Bottom" edges), pins and stone.
+    // "Wall_Bottom" edges), pins and stone, petrified lava's skin included.
     static constexpr int kGroundMask =
-        LayerMask::Of({PhysicsLayers::Default, PhysicsLayers::Pin, PhysicsLayers::Stone});
+        LayerMask::Of({PhysicsLayers::Default, PhysicsLayers::Pin, PhysicsLayers::Stone, PhysicsLayers::StoneSkin});
     // What holds the hero back while it has no sword.
     static constexpr int kHeroPinMask = LayerMask::Of(PhysicsLayers::Pin);
     // What an enemy's sight lines meet: everything that hides a target, and the targets.

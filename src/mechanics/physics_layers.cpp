@@ -9,6 +9,9 @@ void PhysicsLayers::Apply() {
         {LavaContact, Lava}, {LavaContact, LavaContact}, {LavaContact, Gas},   {LavaContact, Pin},
         {LavaContact, PinHead}, {PinHead, Water},        {PinHead, Lava},      {PinHead, Gem},
         {PinHead, Gas},         {PinHead, Stone},        {PinHead, PinHead},   {PinHead, Rope},
+        {StoneSkin, StoneSkin}, {StoneSkin, Stone},      {StoneSkin, Default}, {StoneSkin, Gem},
+        {StoneSkin, Gas},       {StoneSkin, Pin},        {StoneSkin, PinHead}, {StoneSkin, LavaContact},
+        {StoneSkin, Rope},
     };
     for (const auto& pair : kQuiet) {
         if (!Physics2D::GetIgnoreLayerCollision(pair[0], pair[1])) {

@@ -15,9 +15,13 @@ struct PhysicsLayers {
     static constexpr int Gas = 14;
     static constexpr int PinHead = 15;    // the trigger at a pin's leading end
     static constexpr int Rope = 16;       // rope segments, cut by the finger
+    // The "Tag_Stone" skin petrified lava grows: liquids turn to stone on it and characters hop
+    // it, but other stone and the level's structure need not see it (a heap of stone skins would
+    // otherwise cost tens of contacts per particle every step).
+    static constexpr int StoneSkin = 23;
 
     // Switches off the pairs nothing in the game listens to (a lava skin against other lava, a
-    // pin head against matter), which would otherwise cost contacts every step. Idempotent; call
+    // pin head against matter, a stone skin against stone), which would otherwise cost contacts every step. Idempotent; call
     // it with the world whose physics it should set.
     static void Apply();
 };

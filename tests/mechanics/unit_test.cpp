@@ -102,6 +102,22 @@ TEST_F(UnitTest, OnlyStonesThatAreNotFallingRocksPetrifyLava) {
     }
 }
 
+// Petrified lava grows a stone skin that liquids reaching it turn to stone on: the crust spreads.
+TEST_F(UnitTest, PetrifiedLavaTurnsTheLiquidsThatReachItToStone) {
+    for (const char* prefab : {"mechanics/water", "mechanics/lava"}) {
+        SCOPED_TRACE(prefab);
+        LavaController& crust = Particle<LavaController>("mechanics/lava", {0.0f, -0.8f});
+        crust.ChangeStone();
+        h.Run(0.3f);
+        ASSERT_TRUE(Shown(crust.stone));
+        Unit& drop = Particle<Unit>(prefab, {0.0f, -0.3f});
+        EXPECT_TRUE(h.driver().RunUntil([&] { return drop.activeChangeStone; }, 1.0f));
+        h.world().DestroyImmediate(crust.gameObject());
+        h.world().DestroyImmediate(drop.gameObject());
+        h.Frames(1);
+    }
+}
+
 TEST_F(UnitTest, PetrificationRunsOnceAndNeverTurnsBack) {
     WaterCollison& water = Particle<WaterCollison>("mechanics/water", {0.0f, -0.8f});
     water.ChangeStone();

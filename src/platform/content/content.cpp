@@ -25,7 +25,7 @@ std::map<std::string, Json>& Cache() {
 
 const std::set<std::string> kObjectKeys = {"id",    "name",     "tag",        "layer",    "active", "position",
                                            "rotation", "scale", "components", "children", "$file", "prefab",
-                                           "override"};
+                                           "override", "$alias"};
 const std::set<std::string> kComponentReserved = {"type", "enabled", "$scope", "$file"};
 
 constexpr int kMaxPrefabDepth = 16;
@@ -137,6 +137,10 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
     if (out.is_null()) {
         return nullptr;
     }
+    // The template's own root id stays reachable from inside it ("pin" in pin.json).
+    if (out.contains("id") && out["id"].is_string()) {
+        out["$alias"] = out["id"];
+    }
     out["id"] = scope + instanceId;
     for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
         if (node.contains(key)) {
@@ -246,12 +250,15 @@ SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& p
     o.transform.SetLocalScale(scale);
     std::string id;
     keys("id", id);
-    keys.CheckUnknown({"name", "components", "children", "$file", "prefab", "override", "$scope"});
+    keys.CheckUnknown({"name", "components", "children", "$file", "prefab", "override", "$scope", "$alias"});
     if (!id.empty()) {
         o.contentId = id;
         if (!st.ids.emplace(id, &o).second) {
             ctx.Error("id", "the id '" + id + "' is used twice");
         }
+    }
+    if (node.contains("$alias") && node["$alias"].is_string()) {
+        st.ids.emplace(node["$alias"].get<std::string>(), &o);
     }
 
     if (node.contains("components")) {

@@ -92,6 +92,19 @@ TEST_F(ContentTest, NestedTemplatesScopeIdsAndTakeOverrides) {
     EXPECT_FALSE(right->transform.Find("Bulb")->gameObject().activeSelf());
 }
 
+// A template may name its own root; each copy's parts then point at their own copy.
+TEST_F(ContentTest, TemplateRootIdResolvesWithinEachCopy) {
+    SceneObject* belfry = Content::Instantiate(world, "belfry", {0, 0});
+    ASSERT_NE(belfry, nullptr);
+    ASSERT_EQ(belfry->transform.childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& bell = belfry->transform.GetChild(i)->gameObject();
+        auto* clapper = bell.transform.Find("Clapper")->gameObject().GetComponent<TestGadget>();
+        ASSERT_TRUE(clapper->target);
+        EXPECT_EQ(&clapper->target->gameObject(), &bell);
+    }
+}
+
 TEST_F(ContentTest, ErrorsNameFileObjectAndFieldAndLeaveNothingBehind) {
     struct Case {
         const char* prefab;
