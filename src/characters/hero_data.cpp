@@ -17,23 +17,7 @@ HeroData HeroData::Fallback() {
 
 HeroData HeroData::Load(const std::string& path) {
     HeroData data;
-    ContentErrors errors;
-    const Json* node = Content::LoadJson(path, &errors);
-    if (node != nullptr && !node->is_object()) {
-        errors.push_back({path, {}, {}, "a hero catalogue is an object { \"infos\": [...] }"});
-        node = nullptr;
-    }
-    if (node != nullptr) {
-        ReadContext ctx;
-        ctx.file = path;
-        ctx.errors = &errors;
-        JsonReader reader(*node, ctx);
-        data.Describe(reader);
-        reader.CheckUnknown({});
-    }
-    for (const ContentError& e : errors) {
-        log::Error(e.ToString());
-    }
+    Content::ReadDescribed(path, data, "a hero catalogue is an object { \"infos\": [...] }");
     for (size_t i = 0; i < data.infos.size(); ++i) {
         Info& info = data.infos[i];
         if (info.price < 0) {

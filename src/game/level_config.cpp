@@ -10,23 +10,7 @@ namespace kast {
 
 LevelConfig LevelConfig::Load(const std::string& path) {
     LevelConfig config;
-    ContentErrors errors;
-    const Json* node = Content::LoadJson(path, &errors);
-    if (node != nullptr && !node->is_object()) {
-        errors.push_back({path, {}, {}, "a level catalogue is an object { \"lstAllLevel\": [...], ... }"});
-        node = nullptr;
-    }
-    if (node != nullptr) {
-        ReadContext ctx;
-        ctx.file = path;
-        ctx.errors = &errors;
-        JsonReader reader(*node, ctx);
-        config.Describe(reader);
-        reader.CheckUnknown({});
-    }
-    for (const ContentError& e : errors) {
-        log::Error(e.ToString());
-    }
+    Content::ReadDescribed(path, config, "a level catalogue is an object { \"lstAllLevel\": [...], ... }");
     for (int skip : config.levelSkips) {
         if (!config.IsValidIndex(skip)) {
             log::Warning(path, ": levelSkips names ", skip, ", which is no template of the catalogue");

@@ -602,4 +602,25 @@ void Content::InstallSceneLoader(World& world) {
     world.SetSceneLoader([](World& w, const std::string& name) { return LoadScene(w, name); });
 }
 
+void Content::ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
+                                const char* shape) {
+    ContentErrors errors;
+    const Json* node = LoadJson(path, &errors);
+    if (node != nullptr && !node->is_object()) {
+        errors.push_back({path, {}, {}, shape});
+        node = nullptr;
+    }
+    if (node != nullptr) {
+        ReadContext ctx;
+        ctx.file = path;
+        ctx.errors = &errors;
+        JsonReader reader(*node, ctx);
+        describe(reader);
+        reader.CheckUnknown({});
+    }
+    for (const ContentError& e : errors) {
+        log::Error(e.ToString());
+    }
+}
+
 } // namespace kast

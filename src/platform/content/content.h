@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/content/content_error.h"
@@ -29,6 +30,14 @@ public:
     // Reads and caches a JSON file below the root; nullptr (and an error) when missing or broken.
     static const Json* LoadJson(const std::string& relativePath, ContentErrors* errors = nullptr);
     static void ClearCache();
+    // Reads a data file whose top level is one object into `target` through its Describe, logging
+    // every error with the file and the key; `shape` is the error for a file that is no object.
+    // Fields the file lacks or gets wrong keep their defaults.
+    template <class T> static void ReadDescribed(const std::string& path, T& target, const char* shape) {
+        ReadDescribedWith(path, [&target](Fields& f) { target.Describe(f); }, shape);
+    }
+    static void ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
+                                  const char* shape);
     // "pin" names prefabs/pin.json; a path ending in .json is taken as it is.
     static std::string PrefabPath(const std::string& nameOrPath);
 
