@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/content/content_error.h"
+#include "platform/content/json_fields.h"
+
+namespace kast::level_tool {
+
+// How the solver plays a level: the first move at `firstMove` seconds (after the loading cover),
+// one move every `wait` seconds, then `settle` seconds for the level to end; levels with more
+// than `bound` moves are not searched.
+struct SolveSettings {
+    float firstMove = 1.0f;
+    float wait = 1.5f;
+    float settle = 10.0f;
+    int bound = 6;
+};
+
+// A level as its designer writes it, in content/levels/src/: the template with its containers
+// still empty, the seed their fill draws from, and how the solver should play it.
+//   { "seed": 7, "solve": { "wait": 1.5, "settle": 10 }, "about": "...", "level": { template } }
+struct LevelSource {
+    std::string file;  // the source, relative to the content folder ("levels/src/level_003.json")
+    uint64_t seed = 1; // the container fill's seed
+    SolveSettings solve;
+    std::string about; // one line for the designer: the idea of the level
+    Json level;        // the template
+};
+
+// Reads a source file below the content folder; false with every fault in `errors`.
+bool ReadSource(const std::string& relativePath, LevelSource& out, ContentErrors& errors);
+bool ParseSource(const Json& doc, const std::string& file, LevelSource& out, ContentErrors& errors);
+
+// Where things live, relative to the content folder.
+std::string SourceFolder();                                 // "levels/src"
+std::string BakedPathFor(const std::string& sourceFile);    // levels/src/x.json -> levels/x.json
+std::string SourcePathFor(const std::string& bakedFile);    // levels/x.json -> levels/src/x.json
+std::string SolutionPathFor(const std::string& bakedFile);  // levels/x.json -> levels/solutions/x.txt
+// Every source file, sorted by name.
+std::vector<std::string> SourceFiles();
+
+// The catalogue's level files in play order (empty, with an error, when it cannot be read).
+std::vector<std::string> CatalogueLevels(ContentErrors* errors = nullptr);
+
+// Reads a text file below the content folder; false when it does not exist.
+bool ReadContentText(const std::string& relativePath, std::string& out);
+bool WriteContentText(const std::string& relativePath, const std::string& text);
+
+} // namespace kast::level_tool

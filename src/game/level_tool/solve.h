@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/level_tool/game_process.h"
+#include "game/level_tool/level_source.h"
+
+namespace kast::level_tool {
+
+// One thing the player can do in a level: pull a pin (a tap on it) or cut a rope (a swipe
+// across it).
+struct Move {
+    enum class Kind { Pin, Rope };
+    Kind kind = Kind::Pin;
+    std::string name;   // the pin's or rope's object name
+    InputAction action; // where the finger goes (its time is set per order)
+};
+
+// The moves of a level as it stands when play begins, found by playing its first frame.
+struct LevelMoves {
+    bool ok = false;
+    std::string quest; // the layout's quest name
+    std::vector<Move> moves;
+    std::string error;
+};
+LevelMoves FindMoves(int levelNumber);
+
+// The input of one order of moves: move i at settings.firstMove + i * settings.wait.
+InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings);
+// The same as text with a comment per move, ready to replay with `kast --headless`.
+std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings);
+// How long a play of that many moves may last before it counts as stuck.
+float PlaySeconds(size_t moveCount, const SolveSettings& settings);
+
+// Every order of a level's moves, counted: an order that ends the level before its last move
+// stands for every order that starts the same way.
+struct SolveResult {
+    int level = 0;
+    std::string quest;
+    int moves = 0;
+    long long wins = 0;
+    long long losses = 0; // every order that does not win, the stuck ones included
+    long long lost = 0;   // orders that end in a loss
+    long long stuck = 0;  // orders after which the level neither wins nor loses
+    int plays = 0;
+    double seconds = 0.0; // wall time of the search
+    std::string winningInput; // one winning order, as input text; empty when none wins
+    std::string error;
+
+    // Won by some order and lost by some order: a puzzle, not a walk.
+    bool IsPuzzle() const { return error.empty() && wins > 0 && lost > 0; }
+    // "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8"
+    std::string Line() const;
+    std::string ToJson() const;
+    static SolveResult FromJson(const std::string& text);
+};
+
+// Searches one level; each play runs in a fresh copy of this process.
+SolveResult SolveLevel(int levelNumber, const SolveSettings& settings);
+// The solver settings recorded in a level's source; the defaults when it has none.
+SolveSettings SettingsForLevel(int levelNumber);
+
+} // namespace kast::level_tool
