@@ -211,7 +211,7 @@ def make_stone():
     return lv
 
 
-def lava_trough(lv, lava=12):
+def lava_trough(lv, lava=12, shelf_left=True, gate_x=-1.6):
     """The frame with a trough of lava in the floor between two banks; the hero stands on the left
     bank behind a short key gate."""
     lv.frame(floor=-3.9)
@@ -219,9 +219,10 @@ def lava_trough(lv, lava=12):
     lv.wall(-1.55, -3.5, 2.0, 0.4, "BankLeft")
     lv.wall(1.55, -3.5, 2.0, 0.4, "BankRight")
     lv.heap("LavaPool", "lava", 0, -3.5, lava)
-    lv.wall(-1.65, -0.9, 1.8, 0.2, "ShelfLeft")
+    if shelf_left:
+        lv.wall(-1.65, -0.9, 1.8, 0.2, "ShelfLeft")
     lv.wall(1.025, -0.9, 0.55, 0.2, "ShelfRight")
-    lv.pin("Gate", -1.6, -2.7, "short", "UP")
+    lv.pin("Gate", gate_x, -2.7, "short", "UP")
 
 
 def trough_pocket(lv, name, kind, count):
@@ -252,6 +253,15 @@ def falling_stone(lv, x, y, radius=0.28, name="FallingStone"):
                                    "outlineColor": "#4A403A", "outlineWidth": 0.04,
                                    "pattern": "speckle", "patternColor": "#A39890", "patternScale": 0.08,
                                    "seed": lv.number}]})
+
+
+def head_rock(lv, x, wall_x, ceiling=-1.6, room=1.4):
+    """A rock on a short pin over the hero's start, in a pocket whose inner wall stands at
+    `wall_x`: pulled while he waits it lands on his head, pulled once he has walked away it
+    only thuds onto the floor behind him."""
+    lv.pin("RockPin", x, ceiling, "short", "LEFT", key=False)
+    falling_stone(lv, x, ceiling + 0.4)
+    lv.wall(wall_x, ceiling + 0.1 + room / 2, 0.2, room, "RockWall")
 
 
 def chan(lv, x, y, w=0.4, h=0.3):
@@ -328,14 +338,16 @@ def turn_around():
 
 @level
 def the_sword():
-    lv = Level(10, "Level_010", "KILL", "The sword: drop it to the hero before opening the way to the enemy.",
-               solve={"wait": 2.5})
-    corridor(lv, ceiling=-1.6, gap=(-2.5, -0.9))
-    lv.pin("Gate", -0.5, -2.7, "medium", "UP")
-    lv.pin("SwordPin", -1.7, -1.6, "medium", "LEFT", key=False)
-    sword(lv, -1.82, -1.2)
-    lv.enemy("melee", 1.8, -3.7)
-    lv.hero(-2.1, -3.7)
+    lv = Level(10, "Level_010", "KILL", "The sword: drop it before opening the way to the enemy; the rock over the hero waits until he has gone.",
+               solve={"wait": 2.0})
+    corridor(lv, ceiling=-1.6, gap=(-2.5, -0.1))
+    head_rock(lv, -1.95, -1.3)
+    lv.wall(0.0, -0.8, 0.2, 1.4, "SwordWall")
+    lv.pin("SwordPin", -0.7, -1.6, "short", "RIGHT", key=False)
+    sword(lv, -0.75, -1.2)
+    lv.pin("Gate", 0.45, -2.7, "medium", "UP")
+    lv.enemy("melee", 1.9, -3.7)
+    lv.hero(-2.05, -3.7)
     return lv
 
 
@@ -376,30 +388,36 @@ def save_her():
 
 @level
 def treasure():
-    return trap_walk(14, "Level_014", "OPEN_CHEST", "Treasure: walk to the chest; lava above it would burn it.",
-                     lambda lv: lv.thing("mechanics/chest", 1.8, -3.7, name="Chest"), wait=6.0)
+    lv = trap_walk(14, "Level_014", "OPEN_CHEST", "Treasure: walk to the chest; the rock over the hero falls once he has gone, the lava never.",
+                   lambda lv: lv.thing("mechanics/chest", 1.8, -3.7, name="Chest"), wait=2.0)
+    head_rock(lv, -1.95, -0.05, ceiling=-1.6, room=1.2)
+    return lv
 
 
 @level
 def saw():
-    lv = Level(15, "Level_015", "COLLECT", "Saw: a saw spins beyond the gate; bring the gems down first.",
-               solve={"wait": 4.5})
-    corridor(lv, ceiling=-1.6, gap=(-1.4, 0.0))
-    lv.pin("Gate", -1.7, -2.7, "medium", "UP")
-    lv.pin("GemPin", -0.7, -1.6, "medium", "RIGHT", key=False)
-    lv.wall(-1.45, -0.6, 0.2, 2.0, "GemWallL")
-    lv.wall(0.05, -0.6, 0.2, 2.0, "GemWallR")
-    lv.chamber("Gems", "gems", -1.3, -1.4, -0.1, 0.2, 28)
-    lv.thing("mechanics/saw", 1.3, -3.45, name="Saw")
+    lv = Level(15, "Level_015", "COLLECT", "Saw: a saw spins beyond the gate; bring the gems down first, and the rock over the hero after he has gone.",
+               solve={"wait": 3.0})
+    corridor(lv, ceiling=-1.6, gap=(-2.5, 0.35))
+    head_rock(lv, -2.05, -1.45)
+    lv.wall(-1.25, -1.6, 0.4, 0.2, "Lintel")
+    lv.pin("Gate", -1.25, -2.7, "medium", "UP")
+    lv.wall(-1.05, -0.6, 0.2, 2.0, "GemWallL")
+    lv.pin("GemPin", -0.4, -1.6, "short", "RIGHT", key=False)
+    lv.wall(0.25, -0.6, 0.2, 2.0, "GemWallR")
+    lv.chamber("Gems", "gems", -0.95, -1.4, 0.15, 0.2, 28)
+    lv.thing("mechanics/saw", 1.45, -3.45, name="Saw")
     lv.hero(-2.2, -3.7)
     return lv
 
 
 @level
 def cut_the_rope():
-    lv = Level(16, "Level_016", "COLLECT", "Cut the rope: the weight drops into the lava and turns it to stone.",
+    lv = Level(16, "Level_016", "COLLECT", "Cut the rope: the weight drops into the lava and turns it to stone; the rock over the hero waits until he has gone.",
                solve={"wait": 4.0})
-    lava_trough(lv, lava=10)
+    lava_trough(lv, lava=10, shelf_left=False, gate_x=-1.2)
+    lv.wall(-1.05, -0.9, 0.6, 0.2, "ShelfLeft")
+    head_rock(lv, -1.95, -1.4, ceiling=-0.9, room=1.0)
     lv.wall(0, 1.0, 5.0, 0.2, "Beam")
     lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
     lv.thing("mechanics/rope", 0, 0.9, name="Rope")
