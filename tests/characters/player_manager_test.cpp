@@ -1,6 +1,7 @@
 #include "characters/hero_selection.h"
 #include "characters/player_manager.h"
 #include "chars_stage.h"
+#include "mechanics/unit.h"
 
 namespace kast {
 namespace {
@@ -122,7 +123,7 @@ TEST(PlayerManager, AnArmedHeroStartsOnlyAtAMarkerAndIgnoresPins) {
     s.h.Run(0.1f);
     ASSERT_TRUE(hero.isTakeSword);
     s.PullLastKeyPin();
-    s.h.Run(0.35f); // (before the standing body falls asleep and stops noticing a new marker)
+    s.h.Run(0.35f);               // (before the standing body falls asleep and stops noticing a new marker)
     EXPECT_FALSE(hero.beginMove); // no delayed start with the sword
 
     s.Box("Stick", Utils::TAG_STICKBARRIE, 8, {-0.4f, kFloor + 0.7f}, {0.18f, 1.4f});
@@ -277,4 +278,29 @@ TEST(PlayerManager, AHeroThatDiesDuringItsSwingStaysDead) {
 }
 
 } // namespace
+
+// What a level leaves underfoot: stone settled a little below the far bank, or lava that splashed
+// onto the floor and set as a low row of pebbles. A walking hero gets past both rather than
+// treading against them for the rest of the level.
+TEST(PlayerManager, WalksUpALowLedgeAndOverAFewPebbles) {
+    for (bool ledge : {true, false}) {
+        SCOPED_TRACE(ledge ? "ledge" : "pebbles");
+        CharsStage s;
+        PlayerManager& hero = s.Hero(-1.6f);
+        if (ledge) {
+            s.Box("BankRight", "Untagged", 0, {1.0f, kFloor + 0.03f}, {2.0f, 0.06f});
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                SceneObject* drop =
+                    s.h.Spawn("mechanics/lava", {-0.6f + 0.18f * static_cast<float>(i), kFloor + 0.09f});
+                drop->GetComponent<Unit>()->ChangeStone();
+            }
+        }
+        s.h.Run(0.5f); // the pebbles settle and finish turning
+        s.PullLastKeyPin();
+        s.h.Run(3.0f);
+        EXPECT_GT(hero.transform().position().x, 0.6f);
+    }
+}
+
 } // namespace kast
