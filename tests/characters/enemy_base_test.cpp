@@ -36,8 +36,8 @@ TEST(EnemyBase, APinOrAnObstacleHidesTheHeroUntilItGoes) {
         CharsStage s;
         s.Hero(-1.8f);
         EnemyBase& enemy = s.Enemy("enemy_melee", 1.2f);
-        SceneObject* cover = s.Box("Cover", tag, std::string(tag) == "Chan" ? 0 : 8, {0.0f, kFloor + 1.0f},
-                                   {0.18f, 2.0f});
+        SceneObject* cover =
+            s.Box("Cover", tag, std::string(tag) == "Chan" ? 0 : 8, {0.0f, kFloor + 1.0f}, {0.18f, 2.0f});
         s.h.Run(1.0f);
         EXPECT_EQ(CharsStage::Anim(enemy), "idle");
         EXPECT_NEAR(enemy.transform().position().x, 1.2f, 0.01f);
@@ -126,7 +126,7 @@ TEST(EnemyBase, TheLastEnemyToDieWinsAKillLevelOnly) {
         s.h.Run(0.1f);
         first.OnDie_();
         s.h.Run(1.2f);
-        EXPECT_NE(CharsStage::Anim(hero), "victory"); // one is left
+        EXPECT_NE(CharsStage::Anim(hero), "victory");                            // one is left
         s.h.Build(R"({"name": "Saw", "tag": "Trap_Other", "position": [1.6, -1.5], "components": [
             {"type": "RigidBody2D", "bodyType": "Dynamic"},
             {"type": "CircleCollider2D", "isTrigger": true, "radius": 0.2}]})"); // falling on it
@@ -183,6 +183,36 @@ TEST(EnemyBase, TrapsKillEnemiesLavaLeavesAPuffAndArrowsGoBack) {
         EXPECT_EQ(enemy._charStage, ES::DIE);
         EXPECT_EQ(puffs.CheckPoolerObjectActive(), c.puff);
         EXPECT_EQ(killer->activeSelf(), std::string(c.tag) != "arrow");
+    }
+}
+
+// A falling rock, or the weight of a cut rope, kills every kind of enemy it lands on, the big
+// monster included.
+TEST(EnemyBase, ARockOrARopesWeightFallingOnItsHeadKillsEveryKind) {
+    for (const char* prefab : {"enemy_melee", "enemy_range", "enemy_monster"}) {
+        for (bool rope : {false, true}) {
+            SCOPED_TRACE(std::string(prefab) + (rope ? " rope" : " rock"));
+            CharsStage s;
+            s.ArrowPool(0);
+            EnemyBase& enemy = s.Enemy(prefab, 0.0f);
+            if (rope) {
+                SceneObject* hung = s.h.Spawn("mechanics/rope", {0.0f, 1.5f});
+                s.h.Run(0.5f);
+                EXPECT_NE(enemy._charStage, ES::DIE);
+                // What a cut does: every segment goes, and nothing holds the weight.
+                Transform* segments = hung->transform.Find("Segments");
+                ASSERT_NE(segments, nullptr);
+                for (Transform* seg : segments->children()) {
+                    seg->gameObject().SetActive(false);
+                }
+            } else {
+                s.h.Build(R"({"name": "Boulder", "tag": "Tag_Stone", "layer": 9, "position": [0, -0.5],
+                    "components": [{"type": "RigidBody2D", "mass": 2.0, "freezeRotation": true},
+                                   {"type": "CircleCollider2D", "radius": 0.28}]})");
+            }
+            s.h.Run(1.5f);
+            EXPECT_EQ(enemy._charStage, ES::DIE);
+        }
     }
 }
 
