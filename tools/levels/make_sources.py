@@ -694,6 +694,23 @@ def finale():
     return lv
 
 
+@level
+def drop_the_weight():
+    lv = Level(31, "Level_031", "KILL", "Drop the weight: cut the rope over the goblin before he sees the hero; the rock over the hero is for later.",
+               solve={"wait": 3.0})
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-0.45, -1.6, 1.7, 0.2, "CorridorTop")
+    head_rock(lv, -1.95, -1.3)
+    lv.pin("Gate", -0.6, -2.7, "medium", "UP")
+    lv.wall(1.5, 1.0, 2.0, 0.2, "Beam")
+    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
+    lv.thing("mechanics/rope", 1.6, 0.9, name="Rope")
+    lv.enemy("melee", 1.6, -3.7)
+    lv.hero(-2.1, -3.7)
+    return lv
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
     for fn in LEVELS:
