@@ -52,7 +52,11 @@ class Level:
         self.wall(0, floor, 5.6, 0.4, "Floor")
 
     # A pin; it leaves by the end its ring is on: RIGHT, LEFT, UP or DOWN.
-    def pin(self, name, x, y, length="medium", way="RIGHT", key=True, free_to=None, speed=2.0):
+    def pin(self, name, x, y, length="medium", way="RIGHT", key=True, free_to=None, speed=None):
+        # A pin pulled upwards has the whole height of the view to clear before it retires, and the
+        # hero waits for that; it flies twice as fast so he sets off soon after the pull.
+        if speed is None:
+            speed = 4.0 if way == "UP" else 2.0
         rotation = {"RIGHT": 0, "LEFT": 180, "UP": 90, "DOWN": -90}[way]
         fields = {"_moveType": "FREE" if free_to else way, "key": key, "moveSpeed": speed}
         if free_to:
@@ -539,7 +543,7 @@ def two_gates():
 @level
 def dont_burn_it():
     lv = Level(23, "Level_023", "OPEN_CHEST", "Don't burn it: cool the lava over the chest with water first.",
-               solve={"wait": 3.0})
+               solve={"wait": 2.0})
     corridor(lv, gap=(0.7, 2.5))
     lv.pin("Gate", -1.4, -2.7, "medium", "UP")
     lv.wall(0.65, 0.4, 0.2, 4.0, "ShaftWall")
