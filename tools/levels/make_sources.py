@@ -386,15 +386,33 @@ def lava_bath():
 
 @level
 def save_her():
-    return trap_walk(13, "Level_013", "SAVE_HOSTAGE", "Save her: the hostage waits at the end of the corridor.",
-                     lambda lv: lv.hostage(1.9, -3.7), wait=6.0)
+    lv = Level(13, "Level_013", "SAVE_HOSTAGE", "Save her: the hostage waits beyond a pool of lava; cool it with water before the hero walks, and keep the lava over her shut.",
+               solve={"wait": 5.0})
+    lava_trough(lv)
+    trough_pocket(lv, "Water", "water", 12)
+    side_pocket(lv, "Lava", "lava", 14)
+    lv.hostage(2.0, -3.3)
+    lv.hero(-2.1, -3.3)
+    return lv
 
 
 @level
 def treasure():
-    lv = trap_walk(14, "Level_014", "OPEN_CHEST", "Treasure: walk to the chest; the rock over the hero falls once he has gone, the lava never.",
-                   lambda lv: lv.thing("mechanics/chest", 1.8, -3.7, name="Chest"), wait=2.0)
-    head_rock(lv, -1.95, -0.05, ceiling=-1.6, room=1.2)
+    lv = Level(14, "Level_014", "OPEN_CHEST", "Treasure: a goblin guards the chest; drop the boulder on him first, and the rock over the hero once he has gone.",
+               solve={"wait": 3.0})
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    head_rock(lv, -1.95, -1.35)
+    lv.wall(-0.375, -1.6, 1.75, 0.2, "CorridorTop")
+    lv.pin("Gate", -0.9, -2.7, "medium", "UP")
+    lv.wall(0.6, -0.8, 0.2, 1.4, "PocketWallLeft")
+    lv.wall(1.8, -0.8, 0.2, 1.4, "PocketWall")
+    lv.pin("GuardPin", 1.2, -1.6, "short", "LEFT", key=False)
+    falling_stone(lv, 0.98, -1.2, name="Boulder")
+    lv.wall(2.2, -1.6, 0.6, 0.2, "CorridorTopRight")
+    lv.enemy("melee", 1.0, -3.7)
+    lv.thing("mechanics/chest", 2.05, -3.7, name="Chest")
+    lv.hero(-2.1, -3.7)
     return lv
 
 
@@ -437,9 +455,9 @@ def archer_line():
     lv.frame()
     lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
     lv.wall(-1.25, 0.2, 0.2, 1.8, "GemWallR")
-    lv.pin("GemPin", -1.9, -0.7, "medium", "LEFT")
+    lv.pin("GemPin", -1.9, -0.7, "medium", "LEFT", key=False)
     lv.chamber("Gems", "gems", -2.4, -0.6, -1.4, 1.0, 24)
-    lv.pin("Shield", -0.6, -2.7, "medium", "UP", key=False)
+    lv.pin("Shield", -0.6, -2.7, "medium", "UP")
     lv.enemy("range", 1.9, -3.7)
     lv.hero(-1.9, -3.7)
     return lv
@@ -465,13 +483,13 @@ def monster():
 
 @level
 def lava_near_her():
-    lv = Level(19, "Level_019", "SAVE_HOSTAGE", "Lava near her: cool the lava over the way before it falls, or it waits on the floor.",
+    lv = Level(19, "Level_019", "SAVE_HOSTAGE", "Lava near her: the hero waits for the lava pin too; cool the lava over the way before it falls.",
                solve={"wait": 4.0})
     corridor(lv, gap=(-0.5, 1.1))
     lv.pin("Gate", -1.4, -2.7, "medium", "UP")
     lv.wall(-0.55, 0.0, 0.2, 3.2, "ShaftWallL")
     lv.wall(1.15, 0.0, 0.2, 3.2, "ShaftWallR")
-    lv.pin("LavaPin", 0.3, -1.6, "medium", "RIGHT", key=False)
+    lv.pin("LavaPin", 0.3, -1.6, "medium", "RIGHT")
     lv.chamber("Lava", "lava", -0.4, -1.45, 1.0, -0.5, 16)
     lv.pin("WaterPin", 0.3, -0.3, "medium", "RIGHT", key=False)
     lv.chamber("Water", "water", -0.4, -0.15, 1.0, 1.3, 24)
@@ -526,32 +544,39 @@ def careful_with_the_rocks():
 
 @level
 def two_gates():
-    lv = Level(22, "Level_022", "OPEN_CHEST", "Treasure: the chest waits behind two pins; the lava between them must stay.",
+    lv = Level(22, "Level_022", "OPEN_CHEST", "Treasure: the chest waits behind two pins, a goblin between them; crush him before the way opens, for lava alone would lie in the hero's way.",
                solve={"wait": 5.0})
-    corridor(lv, gap=(-0.6, 0.9))
-    lv.pin("GateA", -1.4, -2.7, "medium", "UP")
-    lv.pin("GateB", 1.2, -2.7, "medium", "UP")
-    lv.pin("LavaPin", 0.15, -1.6, "medium", "RIGHT", key=False)
-    lv.wall(-0.65, -0.6, 0.2, 2.0, "LavaWallL")
-    lv.wall(0.95, -0.6, 0.2, 2.0, "LavaWallR")
-    lv.chamber("Lava", "lava", -0.5, -1.4, 0.8, 0.2, 30)
-    lv.thing("mechanics/chest", 2.0, -3.7, name="Chest")
-    lv.hero(-2.1, -3.7)
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-1.875, -1.6, 1.25, 0.2, "CorridorTopLeft")
+    lv.wall(1.8, -1.6, 1.4, 0.2, "CorridorTopRight")
+    lv.pin("GateA", -1.85, -2.7, "medium", "UP")
+    lv.wall(-1.25, -0.8, 0.2, 1.4, "RockWallL")
+    lv.wall(-0.1, -0.8, 0.2, 1.4, "RockWallR")
+    lv.pin("RockPin", -0.7, -1.6, "short", "LEFT", key=False)
+    falling_stone(lv, -0.85, -1.2, name="Boulder")
+    lv.pin("LavaPin", 0.5, -1.6, "short", "RIGHT", key=False)
+    lv.wall(1.1, -0.6, 0.2, 1.8, "LavaWall")
+    lv.chamber("Lava", "lava", 0.0, -1.45, 1.0, 0.1, 24)
+    lv.enemy("melee", -0.8, -3.7)
+    lv.pin("GateB", 1.6, -2.7, "medium", "UP")
+    lv.thing("mechanics/chest", 2.1, -3.7, name="Chest")
+    lv.hero(-2.3, -3.7)
     return lv
 
 
 @level
 def dont_burn_it():
-    lv = Level(23, "Level_023", "OPEN_CHEST", "Don't burn it: cool the lava over the chest with water first.",
+    lv = Level(23, "Level_023", "OPEN_CHEST", "Don't burn it: the hero waits for the lava pin too; cool the lava over the chest with water first.",
                solve={"wait": 2.0})
     corridor(lv, gap=(0.7, 2.5))
     lv.pin("Gate", -1.4, -2.7, "medium", "UP")
     lv.wall(0.65, 0.4, 0.2, 4.0, "ShaftWall")
-    lv.pin("LavaPin", 1.6, -1.6, "medium", "RIGHT", key=False)
+    lv.pin("LavaPin", 1.6, -1.6, "medium", "RIGHT")
     lv.chamber("Lava", "lava", 0.8, -1.4, 2.45, -0.4, 20)
     lv.pin("WaterPin", 1.6, -0.2, "medium", "RIGHT", key=False)
     lv.chamber("Water", "water", 0.8, 0.0, 2.45, 1.4, 30)
-    lv.thing("mechanics/chest", 1.8, -3.7, name="Chest")
+    lv.thing("mechanics/chest", 0.8, -3.7, name="Chest")
     lv.hero(-2.1, -3.7)
     return lv
 
@@ -574,7 +599,7 @@ def free_pin():
 
 @level
 def gem_limit():
-    lv = Level(24, "Level_024", "COLLECT", "The gem limit: lava over a big pile; water can cool it, or the gems can go first.",
+    lv = Level(24, "Level_024", "COLLECT", "The gem limit: lava over a big pile, and the hero waits for both pins; cool the lava with water before it burns the gems.",
                solve={"wait": 2.5})
     lv.frame()
     lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
@@ -582,11 +607,12 @@ def gem_limit():
     lv.wall(1.3, 1.1, 2.5, 0.3, "Shelf")
     lv.pin("GemPin", -1.35, -1.2, "long", "LEFT")
     lv.chamber("Gems", "gems", -2.4, -1.0, -0.4, 0.5, 45)
-    lv.pin("LavaPin", -1.35, 0.9, "long", "LEFT", key=False)
-    lv.chamber("Lava", "lava", -2.4, 1.05, -0.4, 1.9, 30)
+    lv.pin("LavaPin", -1.35, 0.9, "long", "LEFT")
+    lv.chamber("Lava", "lava", -2.4, 1.05, -0.4, 1.9, 16)
     lv.pin("WaterPin", -1.35, 2.1, "long", "LEFT", key=False)
-    lv.chamber("Water", "water", -2.4, 2.25, -0.4, 3.2, 36)
-    lv.hero(-1.4, -3.7)
+    lv.chamber("Water", "water", -2.4, 2.25, -0.4, 3.2, 20)
+    lv.wall(1.85, -3.5, 1.3, 0.4, "Step")
+    lv.hero(2.0, -3.3, face="LEFT")
     return lv
 
 
@@ -636,16 +662,18 @@ def two_threats():
 
 @level
 def long_walk():
-    lv = Level(28, "Level_028", "SAVE_HOSTAGE", "Long walk: the hero drops to the floor below and a marker turns him to her.",
+    lv = Level(28, "Level_028", "SAVE_HOSTAGE", "Long walk: the hero drops to the floor below and a marker turns him to her; he waits for the lava pin too, so cool the lava over the marker first.",
                solve={"wait": 8.0})
     lv.frame()
     lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
     lv.wall(-0.9, -1.2, 3.2, 0.2, "UpperFloor")
     lv.pin("Gate", -0.9, -0.2, "short", "UP")
     lv.thing("characters/change_dir_left", 2.2, -3.7, name="TurnBack")
-    lv.wall(1.5, 0.4, 0.2, 3.0, "LavaWall")
-    lv.pin("LavaPin", 2.05, -1.2, "short", "RIGHT", key=False)
-    lv.chamber("Lava", "lava", 1.65, -1.0, 2.45, 0.8, 24)
+    lv.wall(1.5, 1.1, 0.2, 4.4, "LavaWall")
+    lv.pin("LavaPin", 2.05, -1.2, "short", "RIGHT")
+    lv.chamber("Lava", "lava", 1.65, -1.0, 2.45, 0.4, 18)
+    lv.pin("WaterPin", 2.05, 0.7, "short", "RIGHT", key=False)
+    lv.chamber("Water", "water", 1.65, 0.9, 2.45, 2.4, 24)
     lv.hostage(-2.0, -3.7)
     lv.hero(-2.0, -1.1)
     return lv
