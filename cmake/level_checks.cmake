@@ -1,7 +1,8 @@
 # Content checks of the levels, run by `make test` through CTest:
 #   level_validate      every content file of the levels is sound
 #   level_baked         the baked templates equal a fresh bake of their sources
-#   level_solve_NNN     the solver wins and loses level NNN by some order of moves
+#   level_solve_NNN     the solver wins and loses level NNN by some order of moves, and outside the
+#                       tutorials its key pins alone do not win it
 #   level_replay_NNN    the recorded winning input of level NNN wins through the game's headless mode
 # One entry per level, so `ctest -j` spreads the plays over the machine.
 if(NOT TARGET kast-level)

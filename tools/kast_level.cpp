@@ -143,7 +143,8 @@ int Bake(const Options& o) {
         sources = SourceFiles();
     }
     if (sources.empty()) {
-        std::fprintf(stderr, "kast-level: no level sources in %s/%s\n", Content::Root().c_str(), SourceFolder().c_str());
+        std::fprintf(stderr, "kast-level: no level sources in %s/%s\n", Content::Root().c_str(),
+                     SourceFolder().c_str());
         return 1;
     }
     int failed = 0;
@@ -161,8 +162,8 @@ int Bake(const Options& o) {
         const bool same = ReadContentText(target, current) && current == text;
         if (o.check) {
             if (!same) {
-                std::fprintf(stderr, "%s: differs from a fresh bake of %s (run kast-level bake)\n", target.c_str(),
-                             source.c_str());
+                std::fprintf(stderr, "%s: differs from a fresh bake of %s (run kast-level bake)\n",
+                             target.c_str(), source.c_str());
                 ++failed;
             }
             continue;
@@ -170,8 +171,8 @@ int Bake(const Options& o) {
         if (same) {
             std::printf("%s: unchanged\n", target.c_str());
         } else if (WriteContentText(target, text)) {
-            std::printf("%s: baked from %s (%d particles, %d key pins of %d pins)\n", target.c_str(), source.c_str(),
-                        report.particles, report.keyPins, report.pins);
+            std::printf("%s: baked from %s (%d particles, %d key pins of %d pins)\n", target.c_str(),
+                        source.c_str(), report.particles, report.keyPins, report.pins);
         } else {
             std::fprintf(stderr, "%s: cannot be written\n", target.c_str());
             ++failed;
@@ -229,7 +230,9 @@ int Solve(const Options& o) {
         r.level = levels[i];
         std::printf("%s\n", r.Line().c_str());
         if (!o.all) {
-            std::printf("  %d plays; %lld orders lost, %lld stuck\n", r.plays, r.lost, r.stuck);
+            std::printf("  %d plays; %lld orders lost, %lld stuck; the key pins alone: %s%s\n", r.plays,
+                        r.lost, r.stuck, r.keyPinsAlone.empty() ? "?" : r.keyPinsAlone.c_str(),
+                        r.tutorial ? " (a tutorial)" : "");
             if (!r.winningInput.empty()) {
                 std::printf("  a winning input:\n%s", r.winningInput.c_str());
             }
@@ -241,11 +244,15 @@ int Solve(const Options& o) {
             std::fprintf(stderr, "level %d: no order wins\n", r.level);
         } else if (r.lost == 0) {
             std::fprintf(stderr, "level %d: no order loses (%lld stuck): not a puzzle\n", r.level, r.stuck);
+        } else if (!r.tutorial && r.KeyPinsAloneWin()) {
+            std::fprintf(stderr, "level %d: pulling its key pins alone wins it: a walk, not a puzzle\n",
+                         r.level);
         }
         if (!r.IsPuzzle()) {
             ++failed;
         }
-        if (o.writeSolutions && !r.winningInput.empty() && r.level >= 1 && r.level <= static_cast<int>(files.size())) {
+        if (o.writeSolutions && !r.winningInput.empty() && r.level >= 1 &&
+            r.level <= static_cast<int>(files.size())) {
             const std::string path = SolutionPathFor(files[static_cast<size_t>(r.level - 1)]);
             const std::string text = "# A winning order of level " + std::to_string(r.level) +
                                      ", found by kast-level solve.\n" + r.winningInput;
@@ -276,17 +283,19 @@ int Render(const Options& o) {
         paths.push_back(o.out + name);
         RenderSettings settings = o.render;
         std::string path = paths.back();
-        jobs.push_back([level, path, settings] { return std::string(RenderLevel(level, path, settings) ? "ok" : ""); });
+        jobs.push_back(
+            [level, path, settings] { return std::string(RenderLevel(level, path, settings) ? "ok" : ""); });
     }
     int failed = 0;
-    RunInChildren(jobs, o.jobs > 0 ? o.jobs : DefaultParallelism(), [&](size_t i, const std::string& r, bool ok) {
-        if (ok && r == "ok") {
-            std::printf("%s\n", paths[i].c_str());
-        } else {
-            std::fprintf(stderr, "level %d: no picture\n", levels[i]);
-            ++failed;
-        }
-    });
+    RunInChildren(jobs, o.jobs > 0 ? o.jobs : DefaultParallelism(),
+                  [&](size_t i, const std::string& r, bool ok) {
+                      if (ok && r == "ok") {
+                          std::printf("%s\n", paths[i].c_str());
+                      } else {
+                          std::fprintf(stderr, "level %d: no picture\n", levels[i]);
+                          ++failed;
+                      }
+                  });
     return failed == 0 ? 0 : 1;
 }
 

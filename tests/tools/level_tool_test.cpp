@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "game/game_registry.h"
 #include "game/level_tool/bake.h"
 #include "game/level_tool/game_process.h"
@@ -9,11 +7,11 @@
 #include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 
-#include <unistd.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kast::level_tool {
@@ -167,7 +165,8 @@ TEST_F(LevelTool, BrokenLevelsAreRejectedNamingFileAndObject) {
     // A source that cannot be baked says where, and nothing is baked.
     ContentErrors errors;
     LevelSource source;
-    EXPECT_FALSE(ParseSource(Json::parse(R"({ "seed": -3, "solve": { "wiat": 1 } })"), "levels/src/x.json", source, errors));
+    EXPECT_FALSE(ParseSource(Json::parse(R"({ "seed": -3, "solve": { "wiat": 1 } })"), "levels/src/x.json",
+                             source, errors));
     ASSERT_EQ(errors.size(), 3u); // the seed, the solver key and the missing level
     EXPECT_EQ(errors[0].field, "seed");
     EXPECT_EQ(errors[1].field, "solve.wiat");
@@ -206,10 +205,16 @@ TEST_F(LevelTool, SolverWritesReplayableInputAndItsTableLine) {
     r.seconds = 0.84;
     EXPECT_EQ(r.Line(), "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8");
     EXPECT_TRUE(r.IsPuzzle());
-    r.lost = 0; // only stuck orders: the level cannot be lost, so it is no puzzle
+    r.keyPinsAlone = "win"; // opening the hero's way already wins: a walk, allowed in tutorials only
     EXPECT_FALSE(r.IsPuzzle());
+    r.tutorial = true;
+    EXPECT_TRUE(r.IsPuzzle());
     SolveResult back = SolveResult::FromJson(r.ToJson());
     EXPECT_EQ(back.Line(), r.Line());
+    EXPECT_EQ(back.keyPinsAlone, "win");
+    EXPECT_TRUE(back.tutorial);
+    r.lost = 0; // only stuck orders: the level cannot be lost, so it is no puzzle
+    EXPECT_FALSE(r.IsPuzzle());
 }
 
 } // namespace

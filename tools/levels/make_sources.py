@@ -281,20 +281,6 @@ def sword(lv, x, y):
     return lv.thing("characters/sword", x, y + 2.35, name="Sword")
 
 
-def trap_walk(number, name, quest, about, goal, threat="lava", wait=3.0, seed=None):
-    """A corridor walk: the hero waits behind a key gate; the goal waits at the far end; a
-    chamber of `threat` above the goal is held by a plain pin that must stay."""
-    lv = Level(number, name, quest, about, solve={"wait": wait}, seed=seed)
-    corridor(lv, gap=(0.2, 2.5))
-    lv.pin("Gate", -1.3, -2.7, "medium", "UP")
-    lv.pin("TrapPin", 1.35, -1.6, "long", "RIGHT", key=False)
-    lv.wall(0.15, -0.6, 0.2, 2.0, "TrapWall")
-    lv.chamber("Trap", threat, 0.3, -1.4, 2.4, 0.2, 40 if threat != "gas" else 24)
-    goal(lv)
-    lv.hero(-2.1, -3.7)
-    return lv
-
-
 @level
 def gas_above():
     lv = Level(6, "Level_006", "COLLECT", "Gas: a cloud hangs over the hero; walk away before it comes down.",

@@ -1,6 +1,7 @@
 #include "game/level_tool/solve.h"
 
 #include "game/game_manager.h"
+#include "game/level_config.h"
 #include "game/map_level_manager.h"
 #include "mechanics/physics_layers.h"
 #include "mechanics/rope_node.h"
@@ -25,8 +26,8 @@ namespace kast::level_tool {
 namespace {
 
 constexpr int kTouchMask = LayerMask::Of({PhysicsLayers::Pin, PhysicsLayers::Rope});
-constexpr float kSwipeHalf = 0.3f;     // a rope cut crosses the rope this far to each side
-constexpr float kPanelGrace = 4.0f;    // seconds for the panel to show once the level is decided
+constexpr float kSwipeHalf = 0.3f;  // a rope cut crosses the rope this far to each side
+constexpr float kPanelGrace = 4.0f; // seconds for the panel to show once the level is decided
 
 long long Factorial(int n) {
     long long f = 1;
@@ -106,7 +107,10 @@ LevelMoves FindMoves(int levelNumber) {
                 out["error"] = "no finger can reach the pin '" + pin->gameObject().name + "'";
                 return out.dump();
             }
-            moves.push_back({{"kind", "pin"}, {"name", pin->gameObject().name}, {"at", {p.x, p.y}}});
+            const bool key = std::any_of(layout->lstAllStick.begin(), layout->lstAllStick.end(),
+                                         [pin](const Ref<StickBarrier>& k) { return k.Get() == pin; });
+            moves.push_back(
+                {{"kind", "pin"}, {"name", pin->gameObject().name}, {"at", {p.x, p.y}}, {"key", key}});
         }
         // Ropes: the segments under one rope parent are one rope.
         std::vector<SceneObject*> parents;
@@ -139,7 +143,8 @@ LevelMoves FindMoves(int levelNumber) {
                 if (pinHit.gameObject() != nullptr) {
                     continue; // the finger would pull a pin on its way
                 }
-                moves.push_back({{"kind", "rope"}, {"name", parent->name}, {"from", {a.x, a.y}}, {"to", {b.x, b.y}}});
+                moves.push_back(
+                    {{"kind", "rope"}, {"name", parent->name}, {"from", {a.x, a.y}}, {"to", {b.x, b.y}}});
                 found = true;
             }
             if (!found) {
@@ -164,6 +169,7 @@ LevelMoves FindMoves(int levelNumber) {
     for (const Json& m : doc["moves"]) {
         Move move;
         move.name = m.value("name", std::string());
+        move.key = m.value("key", false);
         if (m["kind"] == "pin") {
             move.kind = Move::Kind::Pin;
             move.action.kind = InputAction::Kind::Tap;
@@ -181,7 +187,8 @@ LevelMoves FindMoves(int levelNumber) {
     return result;
 }
 
-InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings) {
+InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& order,
+                      const SolveSettings& settings) {
     // Through the text, so a play sees exactly what a replay of the written input sees.
     InputScript script;
     std::string error;
@@ -189,18 +196,19 @@ InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& or
     return script;
 }
 
-std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings) {
+std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& order,
+                       const SolveSettings& settings) {
     std::ostringstream out;
     for (size_t i = 0; i < order.size(); ++i) {
         const Move& m = moves[static_cast<size_t>(order[i])];
         const float t = settings.firstMove + settings.wait * static_cast<float>(i);
         if (m.kind == Move::Kind::Pin) {
-            out << Round(t) << " tap " << Round(m.action.from.x) << ' ' << Round(m.action.from.y) << "  # pull "
-                << m.name << '\n';
+            out << Round(t) << " tap " << Round(m.action.from.x) << ' ' << Round(m.action.from.y)
+                << "  # pull " << m.name << '\n';
         } else {
             out << Round(t) << " swipe " << Round(m.action.from.x) << ' ' << Round(m.action.from.y) << ' '
-                << Round(m.action.to.x) << ' ' << Round(m.action.to.y) << ' ' << Round(m.action.duration) << "  # cut "
-                << m.name << '\n';
+                << Round(m.action.to.x) << ' ' << Round(m.action.to.y) << ' ' << Round(m.action.duration)
+                << "  # cut " << m.name << '\n';
         }
     }
     return out.str();
@@ -210,15 +218,25 @@ std::string SolveResult::Line() const {
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
     std::ostringstream out;
-    out << "level=" << level << " quest=" << (quest.empty() ? "?" : quest) << " pins=" << moves << " wins=" << wins
-        << " losses=" << losses << " seconds=" << secondsText;
+    out << "level=" << level << " quest=" << (quest.empty() ? "?" : quest) << " pins=" << moves
+        << " wins=" << wins << " losses=" << losses << " seconds=" << secondsText;
     return out.str();
 }
 
 std::string SolveResult::ToJson() const {
-    Json j = {{"level", level}, {"quest", quest},   {"moves", moves},   {"wins", wins},
-              {"losses", losses}, {"lost", lost},   {"stuck", stuck},   {"plays", plays},
-              {"seconds", seconds}, {"winningInput", winningInput}, {"error", error}};
+    Json j = {{"level", level},
+              {"quest", quest},
+              {"moves", moves},
+              {"wins", wins},
+              {"losses", losses},
+              {"lost", lost},
+              {"stuck", stuck},
+              {"plays", plays},
+              {"seconds", seconds},
+              {"winningInput", winningInput},
+              {"keyPinsAlone", keyPinsAlone},
+              {"tutorial", tutorial},
+              {"error", error}};
     return j.dump();
 }
 
@@ -239,8 +257,25 @@ SolveResult SolveResult::FromJson(const std::string& text) {
     r.plays = j.value("plays", 0);
     r.seconds = j.value("seconds", 0.0);
     r.winningInput = j.value("winningInput", std::string());
+    r.keyPinsAlone = j.value("keyPinsAlone", std::string());
+    r.tutorial = j.value("tutorial", false);
     r.error = j.value("error", std::string());
     return r;
+}
+
+bool IsTutorialLevel(int levelNumber) {
+    std::string text;
+    if (!ReadContentText(LevelConfig::kDefaultPath, text)) {
+        return false;
+    }
+    Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("levelSkips") || !doc["levelSkips"].is_array()) {
+        return false;
+    }
+    const int templateIndex = levelNumber - 1; // while the catalogue lasts, level N plays template N-1
+    return std::any_of(doc["levelSkips"].begin(), doc["levelSkips"].end(), [&](const Json& skip) {
+        return skip.is_number_integer() && skip.get<int>() == templateIndex;
+    });
 }
 
 SolveSettings SettingsForLevel(int levelNumber) {
@@ -277,11 +312,9 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
                        std::to_string(settings.bound);
         return finish();
     }
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    const float seconds = PlaySeconds(static_cast<size_t>(n), settings);
-    for (;;) {
-        InputScript script = ScriptFor(found.moves, order, settings);
+    result.tutorial = IsTutorialLevel(levelNumber);
+    // One play of an order of moves, in a fresh copy of this process; discarded when it crashed.
+    auto play = [&](const InputScript& script, float seconds) {
         std::string text = RunInChild([&] {
             log::SetEnabled(false);
             HeadlessGame game(levelNumber);
@@ -290,7 +323,30 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
             return j.dump();
         });
         ++result.plays;
-        Json played = Json::parse(text, nullptr, false);
+        return Json::parse(text, nullptr, false);
+    };
+
+    // The key pins alone, in the order the level lists them: what a player gets by only opening the
+    // hero's way.
+    std::vector<int> keys;
+    for (int i = 0; i < n; ++i) {
+        if (found.moves[static_cast<size_t>(i)].key) {
+            keys.push_back(i);
+        }
+    }
+    Json walked = play(ScriptFor(found.moves, keys, settings), PlaySeconds(keys.size(), settings));
+    if (walked.is_discarded()) {
+        result.error = "a play crashed";
+        return finish();
+    }
+    result.keyPinsAlone = walked.value("outcome", std::string("none"));
+
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    const float seconds = PlaySeconds(static_cast<size_t>(n), settings);
+    for (;;) {
+        InputScript script = ScriptFor(found.moves, order, settings);
+        Json played = play(script, seconds);
         if (played.is_discarded()) {
             result.error = "a play crashed";
             return finish();
@@ -311,7 +367,8 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
         if (outcome == "win") {
             result.wins += count;
             if (result.winningInput.empty()) {
-                result.winningInput = ScriptText(found.moves, std::vector<int>(order.begin(), order.begin() + made), settings);
+                result.winningInput =
+                    ScriptText(found.moves, std::vector<int>(order.begin(), order.begin() + made), settings);
             }
         } else {
             result.losses += count;

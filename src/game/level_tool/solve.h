@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "game/level_tool/game_process.h"
 #include "game/level_tool/level_source.h"
+
+#include <string>
+#include <vector>
 
 namespace kast::level_tool {
 
@@ -15,6 +15,7 @@ struct Move {
     Kind kind = Kind::Pin;
     std::string name;   // the pin's or rope's object name
     InputAction action; // where the finger goes (its time is set per order)
+    bool key = false;   // a key pin: the hero waits until every one of them has gone
 };
 
 // The moves of a level as it stands when play begins, found by playing its first frame.
@@ -27,9 +28,11 @@ struct LevelMoves {
 LevelMoves FindMoves(int levelNumber);
 
 // The input of one order of moves: move i at settings.firstMove + i * settings.wait.
-InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings);
+InputScript ScriptFor(const std::vector<Move>& moves, const std::vector<int>& order,
+                      const SolveSettings& settings);
 // The same as text with a comment per move, ready to replay with `kast --headless`.
-std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& order, const SolveSettings& settings);
+std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& order,
+                       const SolveSettings& settings);
 // How long a play of that many moves may last before it counts as stuck.
 float PlaySeconds(size_t moveCount, const SolveSettings& settings);
 
@@ -44,12 +47,20 @@ struct SolveResult {
     long long lost = 0;   // orders that end in a loss
     long long stuck = 0;  // orders after which the level neither wins nor loses
     int plays = 0;
-    double seconds = 0.0; // wall time of the search
+    double seconds = 0.0;     // wall time of the search
     std::string winningInput; // one winning order, as input text; empty when none wins
+    // What pulling the key pins alone does, and nothing else: "win", "lose" or "none". A level that
+    // opening the hero's way already wins is a walk; only the tutorials may be that.
+    std::string keyPinsAlone;
+    bool tutorial = false; // the catalogue lists its template in levelSkips
     std::string error;
 
-    // Won by some order and lost by some order: a puzzle, not a walk.
-    bool IsPuzzle() const { return error.empty() && wins > 0 && lost > 0; }
+    bool KeyPinsAloneWin() const { return keyPinsAlone == "win"; }
+    // Won by some order and lost by some order, and not won by merely opening the way: a puzzle,
+    // not a walk.
+    bool IsPuzzle() const {
+        return error.empty() && wins > 0 && lost > 0 && (tutorial || !KeyPinsAloneWin());
+    }
     // "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8"
     std::string Line() const;
     std::string ToJson() const;
@@ -58,6 +69,8 @@ struct SolveResult {
 
 // Searches one level; each play runs in a fresh copy of this process.
 SolveResult SolveLevel(int levelNumber, const SolveSettings& settings);
+// Whether the catalogue lists level N's template in levelSkips: a tutorial, never drawn again.
+bool IsTutorialLevel(int levelNumber);
 // The solver settings recorded in a level's source; the defaults when it has none.
 SolveSettings SettingsForLevel(int levelNumber);
 
