@@ -326,20 +326,28 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
         return Json::parse(text, nullptr, false);
     };
 
-    // The key pins alone, in the order the level lists them: what a player gets by only opening the
-    // hero's way.
+    // The key pins alone, every other pin left in place: what a player gets by only opening the
+    // hero's way. When every order of them wins, that is all the level asks; when some order of
+    // them loses, their order is the puzzle.
     std::vector<int> keys;
     for (int i = 0; i < n; ++i) {
         if (found.moves[static_cast<size_t>(i)].key) {
             keys.push_back(i);
         }
     }
-    Json walked = play(ScriptFor(found.moves, keys, settings), PlaySeconds(keys.size(), settings));
-    if (walked.is_discarded()) {
-        result.error = "a play crashed";
-        return finish();
-    }
-    result.keyPinsAlone = walked.value("outcome", std::string("none"));
+    result.keyPinsAlone = "win";
+    do {
+        Json walked = play(ScriptFor(found.moves, keys, settings), PlaySeconds(keys.size(), settings));
+        if (walked.is_discarded()) {
+            result.error = "a play crashed";
+            return finish();
+        }
+        const std::string outcome = walked.value("outcome", std::string("none"));
+        if (outcome != "win") {
+            result.keyPinsAlone = outcome;
+            break;
+        }
+    } while (std::next_permutation(keys.begin(), keys.end()));
 
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);

@@ -49,7 +49,8 @@ struct SolveResult {
     int plays = 0;
     double seconds = 0.0;     // wall time of the search
     std::string winningInput; // one winning order, as input text; empty when none wins
-    // What pulling the key pins alone does, and nothing else: "win", "lose" or "none". A level that
+    // What pulling the key pins alone does, every other pin left in place: "win" when every order of
+    // them wins, else how the first order that does not win ends ("lose" or "none"). A level that
     // opening the hero's way already wins is a walk; only the tutorials may be that.
     std::string keyPinsAlone;
     bool tutorial = false; // the catalogue lists its template in levelSkips
