@@ -13,6 +13,7 @@
 #include "mechanics/saw.h"
 #include "mechanics/spawn_object.h"
 #include "mechanics/stick_barrier.h"
+#include "mechanics/tap_hint.h"
 #include "mechanics/touch_manager.h"
 #include "mechanics/unit.h"
 #include "mechanics/water_collison.h"
@@ -38,6 +39,7 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<Saw>("Saw");
     ComponentRegistry::Register<RopeManager>("RopeManager");
     ComponentRegistry::Register<RopeNode>("RopeNode");
+    ComponentRegistry::Register<TapHint>("TapHint");
 }
 
 } // namespace kast

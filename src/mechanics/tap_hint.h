@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/render/shape_renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace kast {
+
+class StickBarrier;
+class RopeNode;
+
+// A first level's pointing hand: it rests its fingertip on the pin the player should pull first,
+// bobbing, with a ring pulsing under the tip, and goes away for good the moment any pin moves or
+// leaves, a rope is cut, or the level is decided.
+class TapHint : public Component {
+public:
+    static constexpr float kBob = 0.12f;       // how far the hand lifts off the pin, world units
+    static constexpr float kPeriod = 0.9f;     // seconds of one tap
+    static constexpr float kRingGrowth = 0.8f; // the ring's scale grows by this over a tap
+
+    std::string pin;         // the name of the pin (or rope) to point at, under the level's root
+    Ref<Transform> hand;     // the hand's drawing, its fingertip at its own origin
+    Ref<ShapeRenderer> ring; // the pulse under the fingertip
+
+    bool Pointing() const { return m_found && !m_done; }
+
+    void Describe(Fields& f) override;
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    bool SomethingMoved() const;
+    void Finish();
+
+    std::vector<Ref<StickBarrier>> m_pins;
+    std::vector<Ref<RopeNode>> m_ropes;
+    Transform* m_target = nullptr;
+    Vec2 m_tip;
+    float m_time = 0.0f;
+    float m_ringAlpha = 1.0f;
+    bool m_found = false;
+    bool m_done = false;
+};
+
+} // namespace kast
