@@ -684,9 +684,141 @@ def archer_and_guard():
 
 
 @level
+def drop_the_weight():
+    lv = Level(30, "Level_030", "KILL", "Drop the weight: cut the rope over the goblin before he sees the hero; the rock over the hero is for later.",
+               solve={"wait": 3.0})
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-0.45, -1.6, 1.7, 0.2, "CorridorTop")
+    head_rock(lv, -1.95, -1.3)
+    lv.pin("Gate", -0.6, -2.7, "medium", "UP")
+    lv.wall(1.5, 1.0, 2.0, 0.2, "Beam")
+    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
+    lv.thing("mechanics/rope", 1.6, 0.9, name="Rope")
+    lv.enemy("melee", 1.6, -3.7)
+    lv.hero(-2.1, -3.7)
+    return lv
+
+
+@level
+def bridge_for_the_gems():
+    lv = Level(31, "Level_031", "COLLECT", "Bridge for the gems: cut the rope so its weight turns the lava to stone before the gems pour in; the gems on liquid lava burn.",
+               solve={"wait": 3.0})
+    lv.frame(floor=-3.9)
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-1.7, -3.5, 1.7, 0.4, "BankLeft")
+    lv.wall(1.7, -3.5, 1.7, 0.4, "BankRight")
+    lv.chamber("LavaPool", "lava", -0.8, -3.65, 0.8, -3.35, 16)
+    lv.pin("Gate", -1.55, -2.7, "short", "UP")
+    # The rope over the left half of the pool.
+    lv.wall(-0.45, 1.0, 0.8, 0.2, "Beam")
+    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
+    lv.thing("mechanics/rope", -0.45, 0.9, name="Rope")
+    # The gems over the right half, in a pocket whose floor pin flies out to the right.
+    lv.wall(0.0, -0.1, 0.2, 1.6, "GemWallL")
+    lv.wall(1.0, -0.1, 0.2, 1.6, "GemWallR")
+    lv.wall(0.5, 0.8, 1.2, 0.2, "GemLid")
+    lv.pin("GemPin", 0.6, -0.9, "short", "RIGHT", key=False)
+    lv.chamber("Gems", "gems", 0.1, -0.8, 0.9, 0.6, 12)
+    lv.hero(-2.2, -3.3)
+    return lv
+
+
+@level
+def gas_and_saw():
+    lv = Level(32, "Level_032", "COLLECT", "Gas and saw: the gems must come down before the hero walks, or he walks into the saw; the gas over him waits until he has gone.",
+               solve={"wait": 3.0})
+    corridor(lv, ceiling=-1.6, gap=(-2.5, 0.35))
+    # Gas over the hero, shut in.
+    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
+    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
+    lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
+    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
+    lv.wall(-1.25, -1.6, 0.2, 0.2, "Lintel")
+    lv.pin("Gate", -1.25, -2.7, "medium", "UP")
+    lv.wall(-1.05, -0.6, 0.2, 2.0, "GemWallL")
+    lv.pin("GemPin", -0.4, -1.6, "short", "RIGHT", key=False)
+    lv.wall(0.25, -0.6, 0.2, 2.0, "GemWallR")
+    lv.chamber("Gems", "gems", -0.95, -1.4, 0.15, 0.2, 24)
+    lv.thing("mechanics/saw", 1.45, -3.45, name="Saw")
+    lv.hero(-2.2, -3.7)
+    return lv
+
+
+@level
+def shield_and_sword():
+    lv = Level(34, "Level_034", "KILL", "Shield and sword: the pin hides the hero from the archer; drop the sword on the archer before it goes, let the goblin out only once the hero holds the sword, and the rock over the hero waits until he has gone.",
+               solve={"wait": 2.5})
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    head_rock(lv, -1.95, -1.3)
+    lv.wall(-0.375, -1.6, 1.85, 0.2, "CorridorTop")
+    lv.pin("Shield", -0.5, -2.7, "medium", "UP")
+    # The sword over the archer; the pin carries it to the pocket's right wall.
+    lv.wall(0.55, -0.8, 0.2, 1.4, "SwordWallL")
+    lv.wall(1.55, -0.8, 0.2, 1.4, "SwordWallR")
+    lv.pin("SwordPin", 1.05, -1.6, "short", "RIGHT", key=False)
+    sword(lv, 1.3, -1.2)
+    lv.wall(2.025, -1.6, 0.95, 0.2, "CorridorTopRight")
+    lv.enemy("range", 1.4, -3.7)
+    lv.pin("GoblinPin", 1.9, -3.1, "short", "UP", key=False)
+    lv.enemy("melee", 2.25, -3.7)
+    lv.hero(-2.1, -3.7)
+    return lv
+
+
+@level
+def armed_drop():
+    lv = Level(33, "Level_033", "KILL", "Armed drop: the armed hero stands still until a marker sets him going; arm him on the upper floor, then pull the floor from under him onto the marker.",
+               solve={"wait": 3.0})
+    lv.frame()
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-1.5, -1.2, 2.1, 0.2, "UpperFloor")
+    lv.pin("Gate", -1.3, -0.2, "short", "UP")
+    lv.wall(-0.25, 0.6, 0.2, 1.4, "SwordWall")
+    lv.pin("SwordPin", 0.35, -0.1, "short", "RIGHT", key=False)
+    sword(lv, 0.2, 0.3)
+    lv.pin("FloorPin", 0.15, -1.2, "short", "RIGHT", key=False)
+    lv.wall(0.9, -1.2, 0.3, 0.2, "FloorEnd")
+    lv.thing("characters/change_dir_right", 0.1, -3.7, name="GoRight")
+    lv.enemy("monster", 1.9, -3.7)
+    lv.hero(-2.1, -1.1)
+    return lv
+
+
+@level
+def gas_over_the_bridge():
+    lv = Level(35, "Level_035", "COLLECT", "Gas over the bridge: the weight turns the lava to stone before the gems pour in and before the hero walks; the gas over him waits until he has gone.",
+               solve={"wait": 3.0})
+    lv.frame(floor=-3.9)
+    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.wall(-1.7, -3.5, 1.7, 0.4, "BankLeft")
+    lv.wall(1.7, -3.5, 1.7, 0.4, "BankRight")
+    lv.chamber("LavaPool", "lava", -0.8, -3.65, 0.8, -3.35, 16)
+    lv.pin("Gate", -1.15, -2.7, "short", "UP")
+    # Gas over the hero, shut in.
+    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
+    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
+    lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
+    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
+    # The rope over the left half of the pool.
+    lv.wall(-0.45, 1.0, 0.8, 0.2, "Beam")
+    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
+    lv.thing("mechanics/rope", -0.45, 0.9, name="Rope")
+    # The gems over the right half.
+    lv.wall(0.0, -0.1, 0.2, 1.6, "GemWallL")
+    lv.wall(1.0, -0.1, 0.2, 1.6, "GemWallR")
+    lv.wall(0.5, 0.8, 1.2, 0.2, "GemLid")
+    lv.pin("GemPin", 0.6, -0.9, "short", "RIGHT", key=False)
+    lv.chamber("Gems", "gems", 0.1, -0.8, 0.9, 0.6, 12)
+    lv.hero(-2.2, -3.3)
+    return lv
+
+
+@level
 def finale():
-    lv = Level(30, "Level_030", "OPEN_CHEST", "Finale: gas over the hero, a guard, lava over the chest and the water to cool it.",
-               solve={"wait": 4.0})
+    lv = Level(36, "Level_036", "OPEN_CHEST", "Finale: gas over the hero, a guard, lava over the chest and the water to cool it.",
+               seed=1030, solve={"wait": 4.0})
     corridor(lv, gap=(-2.5, 2.5))
     lv.wall(-0.95, -1.6, 0.8, 0.2, "CorridorTopA")
     lv.pin("Gate", -1.2, -2.7, "medium", "UP")
@@ -708,23 +840,6 @@ def finale():
     lv.chamber("Water", "water", 0.7, -0.25, 2.45, 1.0, 24)
     lv.wall(0.6, 0.0, 0.2, 3.2, "ShaftWall")
     lv.thing("mechanics/chest", 1.9, -3.7, name="Chest")
-    lv.hero(-2.1, -3.7)
-    return lv
-
-
-@level
-def drop_the_weight():
-    lv = Level(31, "Level_031", "KILL", "Drop the weight: cut the rope over the goblin before he sees the hero; the rock over the hero is for later.",
-               solve={"wait": 3.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
-    lv.wall(-0.45, -1.6, 1.7, 0.2, "CorridorTop")
-    head_rock(lv, -1.95, -1.3)
-    lv.pin("Gate", -0.6, -2.7, "medium", "UP")
-    lv.wall(1.5, 1.0, 2.0, 0.2, "Beam")
-    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
-    lv.thing("mechanics/rope", 1.6, 0.9, name="Rope")
-    lv.enemy("melee", 1.6, -3.7)
     lv.hero(-2.1, -3.7)
     return lv
 
