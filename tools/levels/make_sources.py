@@ -141,6 +141,8 @@ def choose_the_pin():
     lv.chamber("Gems", "gems", -2.3, -0.3, -0.3, 1.7, 40)
     lv.chamber("Lava", "lava", 0.3, -0.3, 2.3, 1.7, 64)
     lv.hero(-1.3, -3.7)
+    # The very first level shows a new player what to touch.
+    lv.thing("mechanics/tap_hint", 0, 0, name="Hint", override={"": {"TapHint": {"pin": "GemPin"}}})
     return lv
 
 
