@@ -702,27 +702,35 @@ def drop_the_weight():
     return lv
 
 
-@level
-def bridge_for_the_gems():
-    lv = Level(31, "Level_031", "COLLECT", "Bridge for the gems: cut the rope so its weight turns the lava to stone before the gems pour in; the gems on liquid lava burn.",
-               solve={"wait": 3.0})
+def rope_bridge(lv, gate_x, before_rope=None):
+    """A lava pool in the floor between two banks, a rope's weight over its left half and a boxed
+    gem pocket over its right half whose floor pin flies out to the right; the hero waits on the
+    left bank behind a short gate. `before_rope` adds the level's own pieces in between, so the
+    objects keep their order in the level."""
     lv.frame(floor=-3.9)
     lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
     lv.wall(-1.7, -3.5, 1.7, 0.4, "BankLeft")
     lv.wall(1.7, -3.5, 1.7, 0.4, "BankRight")
     lv.chamber("LavaPool", "lava", -0.8, -3.65, 0.8, -3.35, 16)
-    lv.pin("Gate", -1.55, -2.7, "short", "UP")
-    # The rope over the left half of the pool.
+    lv.pin("Gate", gate_x, -2.7, "short", "UP")
+    if before_rope:
+        before_rope(lv)
     lv.wall(-0.45, 1.0, 0.8, 0.2, "Beam")
     lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
     lv.thing("mechanics/rope", -0.45, 0.9, name="Rope")
-    # The gems over the right half, in a pocket whose floor pin flies out to the right.
     lv.wall(0.0, -0.1, 0.2, 1.6, "GemWallL")
     lv.wall(1.0, -0.1, 0.2, 1.6, "GemWallR")
     lv.wall(0.5, 0.8, 1.2, 0.2, "GemLid")
     lv.pin("GemPin", 0.6, -0.9, "short", "RIGHT", key=False)
     lv.chamber("Gems", "gems", 0.1, -0.8, 0.9, 0.6, 12)
     lv.hero(-2.2, -3.3)
+
+
+@level
+def bridge_for_the_gems():
+    lv = Level(31, "Level_031", "COLLECT", "Bridge for the gems: cut the rope so its weight turns the lava to stone before the gems pour in; the gems on liquid lava burn.",
+               solve={"wait": 3.0})
+    rope_bridge(lv, gate_x=-1.55)
     return lv
 
 
@@ -792,28 +800,13 @@ def armed_drop():
 def gas_over_the_bridge():
     lv = Level(35, "Level_035", "COLLECT", "Gas over the bridge: the weight turns the lava to stone before the gems pour in and before the hero walks; the gas over him waits until he has gone.",
                solve={"wait": 3.0})
-    lv.frame(floor=-3.9)
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
-    lv.wall(-1.7, -3.5, 1.7, 0.4, "BankLeft")
-    lv.wall(1.7, -3.5, 1.7, 0.4, "BankRight")
-    lv.chamber("LavaPool", "lava", -0.8, -3.65, 0.8, -3.35, 16)
-    lv.pin("Gate", -1.15, -2.7, "short", "UP")
     # Gas over the hero, shut in.
-    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
-    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
-    lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
-    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
-    # The rope over the left half of the pool.
-    lv.wall(-0.45, 1.0, 0.8, 0.2, "Beam")
-    lv.thing("mechanics/rope_manager", 0, 0, name="Ropes")
-    lv.thing("mechanics/rope", -0.45, 0.9, name="Rope")
-    # The gems over the right half.
-    lv.wall(0.0, -0.1, 0.2, 1.6, "GemWallL")
-    lv.wall(1.0, -0.1, 0.2, 1.6, "GemWallR")
-    lv.wall(0.5, 0.8, 1.2, 0.2, "GemLid")
-    lv.pin("GemPin", 0.6, -0.9, "short", "RIGHT", key=False)
-    lv.chamber("Gems", "gems", 0.1, -0.8, 0.9, 0.6, 12)
-    lv.hero(-2.2, -3.3)
+    def gas(lv):
+        lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
+        lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
+        lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
+        lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
+    rope_bridge(lv, gate_x=-1.15, before_rope=gas)
     return lv
 
 
