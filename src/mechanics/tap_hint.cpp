@@ -60,6 +60,23 @@ void TapHint::Start() {
     }
     m_found = true;
     m_tip = TouchPoint(*m_target);
+    // A rope is cut by a swipe: the hand sweeps across its middle segment instead of tapping.
+    std::vector<RopeNode*> segments = m_target->gameObject().GetComponentsInChildren<RopeNode>();
+    if (!segments.empty()) {
+        m_swipe = true;
+        const Vec2 first = segments.front()->transform().position();
+        const Vec2 last = segments.back()->transform().position();
+        m_tip = segments[segments.size() / 2]->transform().position();
+        const Vec2 along = last - first;
+        const float length = along.Length();
+        m_across = length > 1e-4f ? Vec2{along.y / length, -along.x / length} : Vec2{1.0f, 0.0f};
+        if (m_across.x < 0.0f) {
+            m_across = m_across * -1.0f; // sweep left to right
+        }
+        if (ring) {
+            ring->gameObject().SetActive(false);
+        }
+    }
     transform().SetPosition(m_tip);
     if (ring) {
         m_ringAlpha = ring->color.a;
@@ -93,6 +110,16 @@ void TapHint::Update(float dt) {
         return;
     }
     m_time += dt;
+    if (m_swipe) {
+        // Across the rope in the first two thirds of the stroke, a pause, then again.
+        const float phase = std::fmod(m_time, kSwipePeriod) / kSwipePeriod;
+        const float t = std::min(1.0f, phase / 0.65f);
+        const float eased = t * t * (3.0f - 2.0f * t);
+        if (hand) {
+            hand->SetPosition(m_tip + m_across * (kSwipeReach * (2.0f * eased - 1.0f)));
+        }
+        return;
+    }
     const float phase = std::fmod(m_time, kPeriod) / kPeriod; // 0 at the press, up to 1
     // Down onto the pin in the first third of the tap, then slowly back up.
     const float lift = phase < 0.3f ? 1.0f - phase / 0.3f : (phase - 0.3f) / 0.7f;

@@ -88,5 +88,36 @@ TEST_F(TapHintTest, NamingNoPinOfTheLevelStaysHidden) {
     EXPECT_FALSE(stray.GetComponent<TapHint>()->Pointing());
 }
 
+// Named a rope, the hand sweeps across its middle the way a cut goes, with no ring, and goes once
+// any rope is cut.
+TEST_F(TapHintTest, SweepsAcrossARopeUntilOneIsCut) {
+    Open("levels/fixtures/mech_ropes.json");
+    SceneObject* made = h.Spawn("mechanics/tap_hint");
+    ASSERT_NE(made, nullptr);
+    made->transform.SetParent(&root->transform);
+    TapHint& hint = *made->GetComponent<TapHint>();
+    hint.pin = "ropeA";
+    h.Frames(1);
+    ASSERT_TRUE(hint.Pointing());
+    EXPECT_FALSE(hint.ring->gameObject().activeSelf());
+    const float ropeX = Find("ropeA").transform.position().x;
+    float left = 10.0f;
+    float right = -10.0f;
+    for (int i = 0; i < 90; ++i) {
+        h.Frames(1);
+        const Vec2 p = hint.hand->position();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        EXPECT_NEAR(p.y, hint.transform().position().y, 0.05f);
+    }
+    EXPECT_LT(left, ropeX - 0.3f);
+    EXPECT_GT(right, ropeX + 0.3f);
+    for (Transform* seg : Find("ropeB/Segments").transform.children()) {
+        seg->gameObject().SetActive(false);
+    }
+    h.Frames(2);
+    EXPECT_FALSE(made->activeSelf());
+}
+
 } // namespace
 } // namespace kast

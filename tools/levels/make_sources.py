@@ -433,6 +433,8 @@ def cut_the_rope():
     lv.thing("mechanics/rope", 0, 0.9, name="Rope")
     lv.heap("Gems", "gems", 2.0, -3.0, 20)
     lv.hero(-2.1, -3.3)
+    # The first rope: show the swipe that cuts it.
+    lv.thing("mechanics/tap_hint", 0, 0, name="Hint", override={"": {"TapHint": {"pin": "Rope"}}})
     return lv
 
 
