@@ -34,6 +34,7 @@ void TapHint::Describe(Fields& f) {
 void TapHint::Start() {
     // The level this hint belongs to: the nearest layout up its parents, else the one in play.
     Transform* root = nullptr;
+    Transform* target = nullptr;
     for (Transform* t = &transform(); t != nullptr; t = t->parent()) {
         if (t->gameObject().GetComponent<MapLevelManager>() != nullptr) {
             root = t;
@@ -44,7 +45,7 @@ void TapHint::Start() {
         root = &MapLevelManager::Instance->transform();
     }
     if (root != nullptr) {
-        m_target = root->Find(pin);
+        target = root->Find(pin);
         for (StickBarrier* p : root->gameObject().GetComponentsInChildren<StickBarrier>()) {
             m_pins.emplace_back(p);
         }
@@ -52,16 +53,16 @@ void TapHint::Start() {
             m_ropes.emplace_back(r);
         }
     }
-    if (m_target == nullptr) {
+    if (target == nullptr) {
         log::Warning(gameObject().name, ": no pin named '", pin,
                      "' in the level to point at; the hint stays hidden");
         Finish();
         return;
     }
     m_found = true;
-    m_tip = TouchPoint(*m_target);
+    m_tip = TouchPoint(*target);
     // A rope is cut by a swipe: the hand sweeps across its middle segment instead of tapping.
-    std::vector<RopeNode*> segments = m_target->gameObject().GetComponentsInChildren<RopeNode>();
+    std::vector<RopeNode*> segments = target->gameObject().GetComponentsInChildren<RopeNode>();
     if (!segments.empty()) {
         m_swipe = true;
         const Vec2 first = segments.front()->transform().position();

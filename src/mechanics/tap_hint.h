@@ -42,7 +42,6 @@ private:
 
     std::vector<Ref<StickBarrier>> m_pins;
     std::vector<Ref<RopeNode>> m_ropes;
-    Transform* m_target = nullptr;
     Vec2 m_tip;
     Vec2 m_across; // a swipe's direction, across the rope
     float m_time = 0.0f;

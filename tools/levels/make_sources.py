@@ -270,6 +270,27 @@ def head_rock(lv, x, wall_x, ceiling=-1.6, room=1.4):
     lv.wall(wall_x, ceiling + 0.1 + room / 2, 0.2, room, "RockWall")
 
 
+def gas_over_hero(lv, lid=1.1):
+    """A cloud of gas shut in over the hero's start; its pin slides out to the left."""
+    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
+    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
+    lv.wall(-2.0, 0.2, lid, 0.2, "GasLid")
+    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
+
+
+def gems_before_the_saw(lv, lintel, gems):
+    """A gate under a lintel, a gem pocket in the corridor's roof beyond it and a saw on the floor
+    further on: the gems must reach the hero before he walks into the blade."""
+    lv.wall(-1.25, -1.6, lintel, 0.2, "Lintel")
+    lv.pin("Gate", -1.25, -2.7, "medium", "UP")
+    lv.wall(-1.05, -0.6, 0.2, 2.0, "GemWallL")
+    lv.pin("GemPin", -0.4, -1.6, "short", "RIGHT", key=False)
+    lv.wall(0.25, -0.6, 0.2, 2.0, "GemWallR")
+    lv.chamber("Gems", "gems", -0.95, -1.4, 0.15, 0.2, gems)
+    lv.thing("mechanics/saw", 1.45, -3.45, name="Saw")
+    lv.hero(-2.2, -3.7)
+
+
 def chan(lv, x, y, w=0.4, h=0.3):
     """A low obstacle the hero hops over."""
     return lv.add({"name": "Chan", "tag": "Chan", "position": [x, y],
@@ -410,14 +431,7 @@ def saw():
                solve={"wait": 3.0})
     corridor(lv, ceiling=-1.6, gap=(-2.5, 0.35))
     head_rock(lv, -2.05, -1.45)
-    lv.wall(-1.25, -1.6, 0.4, 0.2, "Lintel")
-    lv.pin("Gate", -1.25, -2.7, "medium", "UP")
-    lv.wall(-1.05, -0.6, 0.2, 2.0, "GemWallL")
-    lv.pin("GemPin", -0.4, -1.6, "short", "RIGHT", key=False)
-    lv.wall(0.25, -0.6, 0.2, 2.0, "GemWallR")
-    lv.chamber("Gems", "gems", -0.95, -1.4, 0.15, 0.2, 28)
-    lv.thing("mechanics/saw", 1.45, -3.45, name="Saw")
-    lv.hero(-2.2, -3.7)
+    gems_before_the_saw(lv, lintel=0.4, gems=28)
     return lv
 
 
@@ -741,19 +755,8 @@ def gas_and_saw():
     lv = Level(32, "Level_032", "COLLECT", "Gas and saw: the gems must come down before the hero walks, or he walks into the saw; the gas over him waits until he has gone.",
                solve={"wait": 3.0})
     corridor(lv, ceiling=-1.6, gap=(-2.5, 0.35))
-    # Gas over the hero, shut in.
-    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
-    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
-    lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
-    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
-    lv.wall(-1.25, -1.6, 0.2, 0.2, "Lintel")
-    lv.pin("Gate", -1.25, -2.7, "medium", "UP")
-    lv.wall(-1.05, -0.6, 0.2, 2.0, "GemWallL")
-    lv.pin("GemPin", -0.4, -1.6, "short", "RIGHT", key=False)
-    lv.wall(0.25, -0.6, 0.2, 2.0, "GemWallR")
-    lv.chamber("Gems", "gems", -0.95, -1.4, 0.15, 0.2, 24)
-    lv.thing("mechanics/saw", 1.45, -3.45, name="Saw")
-    lv.hero(-2.2, -3.7)
+    gas_over_hero(lv)
+    gems_before_the_saw(lv, lintel=0.2, gems=24)
     return lv
 
 
@@ -802,13 +805,7 @@ def armed_drop():
 def gas_over_the_bridge():
     lv = Level(35, "Level_035", "COLLECT", "Gas over the bridge: the weight turns the lava to stone before the gems pour in and before the hero walks; the gas over him waits until he has gone.",
                solve={"wait": 3.0})
-    # Gas over the hero, shut in.
-    def gas(lv):
-        lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
-        lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
-        lv.wall(-2.0, 0.2, 1.1, 0.2, "GasLid")
-        lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
-    rope_bridge(lv, gate_x=-1.15, before_rope=gas)
+    rope_bridge(lv, gate_x=-1.15, before_rope=gas_over_hero)
     return lv
 
 
@@ -819,11 +816,7 @@ def finale():
     corridor(lv, gap=(-2.5, 2.5))
     lv.wall(-0.95, -1.6, 0.8, 0.2, "CorridorTopA")
     lv.pin("Gate", -1.2, -2.7, "medium", "UP")
-    # Gas over the hero, shut in.
-    lv.pin("GasPin", -2.05, -1.6, "short", "LEFT", key=False)
-    lv.wall(-1.45, -0.7, 0.2, 1.6, "GasWall")
-    lv.wall(-2.0, 0.2, 1.0, 0.2, "GasLid")
-    lv.chamber("Gas", "gas", -2.45, -1.45, -1.6, 0.0, 12)
+    gas_over_hero(lv, lid=1.0)
     # A boulder over the guard.
     lv.wall(-0.6, -0.8, 0.2, 1.4, "RockWallL")
     lv.wall(0.5, -0.8, 0.2, 1.4, "RockWallR")

@@ -264,18 +264,10 @@ SolveResult SolveResult::FromJson(const std::string& text) {
 }
 
 bool IsTutorialLevel(int levelNumber) {
-    std::string text;
-    if (!ReadContentText(LevelConfig::kDefaultPath, text)) {
-        return false;
-    }
-    Json doc = Json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("levelSkips") || !doc["levelSkips"].is_array()) {
-        return false;
-    }
+    const LevelConfig catalogue = LevelConfig::Load(LevelConfig::kDefaultPath);
     const int templateIndex = levelNumber - 1; // while the catalogue lasts, level N plays template N-1
-    return std::any_of(doc["levelSkips"].begin(), doc["levelSkips"].end(), [&](const Json& skip) {
-        return skip.is_number_integer() && skip.get<int>() == templateIndex;
-    });
+    return std::find(catalogue.levelSkips.begin(), catalogue.levelSkips.end(), templateIndex) !=
+           catalogue.levelSkips.end();
 }
 
 SolveSettings SettingsForLevel(int levelNumber) {
