@@ -459,7 +459,7 @@ def archer_line():
     lv.frame()
     lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
     lv.wall(-1.25, 0.2, 0.2, 1.8, "GemWallR")
-    lv.pin("GemPin", -1.9, -0.7, "medium", "LEFT", key=False)
+    lv.pin("GemPin", -1.65, -0.7, "medium", "LEFT", key=False)
     lv.chamber("Gems", "gems", -2.4, -0.6, -1.4, 1.0, 24)
     lv.pin("Shield", -0.6, -2.7, "medium", "UP")
     lv.enemy("range", 1.9, -3.7)
