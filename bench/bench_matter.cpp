@@ -1,10 +1,11 @@
 // What the matter of a level costs: 300 water drops poured onto 300 lava drops in a closed tank,
 // built from the game's own particle templates with the pools and the play controller present,
 // stepped through World::Frame (one fixed step per frame, every component of the game running).
-// The floor is Box2D's own time inside b2World::Step for the same world, read from its step
-// profile: the very same bodies, fixtures, contacts and layer filter, petrified or not, so the
-// ratio is exactly what the game adds around the physics. Prints one line: ratio = game step /
-// Box2D step (median of several runs), realtime = simulated seconds per wall-clock second.
+// The floor is bare Box2D stepping the same bodies: a b2World of its own with the same tank and
+// the same 600 circles (mass, drag, friction), every contact left to Box2D, nothing else. The
+// game's step has to beat that, matter reactions, particle solver, messages and all. Prints one
+// line: ratio = game step / bare Box2D step (median of several runs), realtime = simulated seconds
+// of the game per wall-clock second.
 
 #include "game/game_manager.h"
 #include "game/game_registry.h"
@@ -32,14 +33,14 @@ namespace {
 
 using namespace kast;
 
-constexpr int kEach = 300;        // water drops, and as many lava drops
-constexpr float kInner = 3.6f;    // inside width of the tank
-constexpr float kHeight = 8.0f;   // inside height
+constexpr int kEach = 300;      // water drops, and as many lava drops
+constexpr float kInner = 3.6f;  // inside width of the tank
+constexpr float kHeight = 8.0f; // inside height
 constexpr float kWall = 0.4f;
 constexpr float kSpacing = 0.19f; // of the starting grid
 constexpr float kStep = 0.02f;
-constexpr int kWarmUpSteps = 25;  // the water is falling by then
-constexpr int kTimedSteps = 150;  // three seconds: the two bodies meet and crust over
+constexpr int kWarmUpSteps = 25; // the water is falling by then
+constexpr int kTimedSteps = 150; // three seconds: the two bodies meet and crust over
 constexpr int kRuns = 5;
 
 struct Block {
@@ -99,9 +100,8 @@ std::vector<Particle> Layout() {
 }
 
 struct Timing {
-    double game = 0.0;   // wall-clock seconds of the timed frames
-    double box2d = 0.0;  // of which inside b2World::Step
-    int stones = 0;      // particles turned to stone by the end
+    double game = 0.0; // wall-clock seconds of the timed frames
+    int stones = 0;    // particles turned to stone by the end
 };
 
 Timing GameRun() {
@@ -118,23 +118,46 @@ Timing GameRun() {
     }
     std::vector<Unit*> units;
     for (const Particle& p : Layout()) {
-        SceneObject* o = Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
+        SceneObject* o =
+            Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
         if (o != nullptr) {
             units.push_back(o->GetComponent<Unit>());
         }
     }
     Timing t;
-    const b2World& physics = PhysicsWorld::Of(world).box2d();
-    int calls = 0;
-    t.game = TimedSteps([&] {
-        world.Frame(kStep);
-        if (++calls > kWarmUpSteps) {
-            t.box2d += physics.GetProfile().step / 1000.0; // milliseconds of the last step
-        }
-    });
-    t.stones = static_cast<int>(
-        std::count_if(units.begin(), units.end(), [](Unit* u) { return u != nullptr && u->activeChangeStone; }));
+    t.game = TimedSteps([&] { world.Frame(kStep); });
+    t.stones = static_cast<int>(std::count_if(units.begin(), units.end(),
+                                              [](Unit* u) { return u != nullptr && u->activeChangeStone; }));
     return t;
+}
+
+// The same tank and drops in Box2D alone.
+double BareRun() {
+    b2World w(b2Vec2(0.0f, -9.81f));
+    for (const Block& b : Walls()) {
+        b2BodyDef def;
+        def.position.Set(b.centre.x, b.centre.y);
+        b2PolygonShape box;
+        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
+        w.CreateBody(&def)->CreateFixture(&box, 0.0f);
+    }
+    constexpr float kRadius = 0.09f;
+    for (const Particle& p : Layout()) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = true;
+        def.position.Set(p.position.x, p.position.y);
+        def.linearDamping = p.lava ? 0.4f : 0.0f;
+        b2CircleShape circle;
+        circle.m_radius = kRadius;
+        b2FixtureDef f;
+        f.shape = &circle;
+        f.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * kRadius * kRadius);
+        f.friction = p.lava ? 0.05f : 0.0f;
+        w.CreateBody(&def)->CreateFixture(&f);
+    }
+    return TimedSteps(
+        [&] { w.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });
 }
 
 double Median(std::vector<double> v) {
@@ -153,7 +176,7 @@ int main() {
     int stones = 0;
     for (int run = 0; run < kRuns; ++run) {
         const Timing t = GameRun();
-        ratios.push_back(t.game / t.box2d);
+        ratios.push_back(t.game / BareRun());
         game.push_back(t.game);
         stones = t.stones;
     }

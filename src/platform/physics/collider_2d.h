@@ -63,6 +63,7 @@ private:
     friend class PhysicsWorld;
     friend class TriggerOverlaps;
     friend class ContactQueue;
+    friend class ParticleSolver;
 
     bool m_isTrigger = false;
     bool m_hasOwnMaterial = false;

@@ -109,6 +109,19 @@ void ContactQueue::QueueTrigger(Collider2D& a, Collider2D& b, bool enter) {
     e.pointCount = 0;
 }
 
+void ContactQueue::QueueCollision(Collider2D& a, Collider2D& b, bool begin, Vec2 normal, Vec2 point,
+                                  float separation, Vec2 relativeVelocity) {
+    Event& e = m_events.emplace_back();
+    e.a = &a;
+    e.b = &b;
+    e.kind = begin ? Kind::CollisionEnter : Kind::CollisionExit;
+    e.relativeVelocity = relativeVelocity;
+    e.pointCount = begin ? 1 : 0;
+    e.normal = normal;
+    e.points[0] = point;
+    e.separations[0] = separation;
+}
+
 void ContactQueue::Forget(const Collider2D& collider) {
     std::erase_if(m_events, [&collider](const Event& e) { return e.a == &collider || e.b == &collider; });
     for (Event& e : m_delivering) {

@@ -27,6 +27,10 @@ public:
 
     // The engine's own trigger overlaps (triggers on bodies that are not dynamic).
     void QueueTrigger(Collider2D& a, Collider2D& b, bool enter);
+    // A solid contact found outside the engine (particles against particles): one point, the
+    // normal from a towards b.
+    void QueueCollision(Collider2D& a, Collider2D& b, bool begin, Vec2 normal, Vec2 point, float separation,
+                        Vec2 relativeVelocity);
     // Drops every event that names a collider about to be freed.
     void Forget(const Collider2D& collider);
     void Deliver();

@@ -33,7 +33,9 @@ struct PhysicsBody {
     bool enabled = true; // mirrors b2Body::IsEnabled
     bool freezeX = false;
     bool freezeY = false;
-    bool moving = false; // a MovePosition is pending
+    bool moving = false;   // a MovePosition is pending
+    bool particle = false; // meets other particles through the particle solver, not Box2D
+    int solverIndex = -1;  // the particle solver's scratch while it solves
 };
 
 } // namespace kast

@@ -141,8 +141,11 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms(dt);
     FlushPending();
+    m_particles.Solve(m_bodies, m_layers, m_world.GetGravity(), dt);
     m_world.Step(dt, kVelocityIterations, kPositionIterations);
+    m_particles.Relax(dt);
     WriteBack();
+    m_particles.Report(m_bodies, m_layers, m_contacts);
     m_overlaps.Update(m_world, m_layers, m_contacts);
     m_contacts.Deliver();
 }
@@ -311,8 +314,10 @@ PhysicsBody* PhysicsWorld::CreateBody(RigidBody2D& rb) {
     def.gravityScale = rb.m_gravityScale;
     def.fixedRotation = (rb.m_constraints & RigidBody2D::FreezeRotation) != 0;
     def.enabled = rb.m_simulated;
+    def.allowSleep = !rb.m_particle; // a particle at rest still carries the ones above it
     PhysicsBody& pb = AddRecord(m_world.CreateBody(&def), t, &rb);
     pb.enabled = rb.m_simulated;
+    pb.particle = rb.m_particle;
     pb.freezeX = (rb.m_constraints & RigidBody2D::FreezePositionX) != 0;
     pb.freezeY = (rb.m_constraints & RigidBody2D::FreezePositionY) != 0;
     rb.m_link = &pb;
@@ -370,6 +375,9 @@ void PhysicsWorld::BodyTypeChanged(PhysicsBody& pb) {
     }
     pb.body->SetType(type);
     ApplyMass(pb);
+    if (pb.particle) {
+        RefilterBody(pb); // only a dynamic particle leaves its particle pairs to the solver
+    }
     for (Collider2D* c : pb.colliders) {
         if (!c->m_isTrigger) {
             continue;
@@ -420,6 +428,18 @@ void PhysicsWorld::SetConstraints(PhysicsBody& pb, int flags) {
         v.y = 0.0f;
     }
     b->SetLinearVelocity(v);
+}
+
+void PhysicsWorld::ParticleChanged(PhysicsBody& pb) {
+    pb.particle = pb.rigidbody != nullptr && pb.rigidbody->m_particle;
+    pb.body->SetSleepingAllowed(!pb.particle);
+    RefilterBody(pb);
+}
+
+void PhysicsWorld::RefilterBody(PhysicsBody& pb) {
+    for (b2Fixture* f = pb.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        f->Refilter();
+    }
 }
 
 void PhysicsWorld::MaterialChanged(PhysicsBody& pb) {
@@ -539,6 +559,7 @@ void PhysicsWorld::Forget(Collider2D& c) {
     UnqueueCollider(c);
     Detach(c);
     m_contacts.Forget(c);
+    m_particles.Forget(c);
 }
 
 void PhysicsWorld::Refilter(Collider2D& c) {
@@ -605,6 +626,9 @@ int PhysicsWorld::LayerOf(b2Fixture* fixture) {
 }
 
 bool PhysicsWorld::LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if (ParticleSolver::IsParticleFixture(a) && ParticleSolver::IsParticleFixture(b)) {
+        return false; // the particle solver's pair
+    }
     return m_layers.Collide(LayerOf(a), LayerOf(b));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/contact_queue.h"
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/particle_solver.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/trigger_overlaps.h"
 
@@ -19,9 +20,10 @@ class RigidBody2D;
 
 // The one 2D physics simulation of a world: every body, collider and hinge lives in its b2World.
 // Each fixed step (after every FixedUpdate): fixtures and joints waiting since the last step are
-// made, transforms that game code moved teleport their bodies, the world steps, frozen axes are
-// held, moving bodies write their pose back to their transforms, the engine's own trigger pass
-// runs, and the contact messages of the step are delivered.
+// made, transforms that game code moved teleport their bodies, the particle solver settles the
+// particles against one another and their surroundings, the world steps, frozen axes are held,
+// moving bodies write their pose back to their transforms, the particles' contacts and the
+// engine's own trigger pass are found, and the contact messages of the step are delivered.
 class PhysicsWorld final : public WorldSystem {
 public:
     static constexpr int kVelocityIterations = 8;
@@ -49,6 +51,7 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
 
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
+    const ParticleSolver& particles() const { return m_particles; }
     b2World& box2d() { return m_world; }
     const b2World& box2d() const { return m_world; }
     World& world() const { return m_owner; }
@@ -89,6 +92,8 @@ private:
     void ApplyMass(PhysicsBody& pb);
     void SetConstraints(PhysicsBody& pb, int flags);
     void MaterialChanged(PhysicsBody& pb);
+    void ParticleChanged(PhysicsBody& pb);
+    void RefilterBody(PhysicsBody& pb);
 
     // Colliders.
     void QueueCollider(Collider2D& c);
@@ -126,6 +131,7 @@ private:
     ContactQueue m_contacts;
     Goodbye m_goodbye;
     TriggerOverlaps m_overlaps;
+    ParticleSolver m_particles;
     b2World m_world;
     b2Body* m_ground = nullptr; // the fixed point of hinges without a connected body
     std::vector<std::unique_ptr<PhysicsBody>> m_bodies;

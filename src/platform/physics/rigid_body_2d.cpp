@@ -145,6 +145,16 @@ void RigidBody2D::SetSimulated(bool simulated) {
     }
 }
 
+void RigidBody2D::SetParticle(bool particle) {
+    if (m_particle == particle) {
+        return;
+    }
+    m_particle = particle;
+    if (m_link != nullptr) {
+        m_physics->ParticleChanged(*m_link);
+    }
+}
+
 Vec2 RigidBody2D::position() const {
     if (m_link == nullptr) {
         return transform().position();
@@ -217,6 +227,7 @@ void RigidBody2D::Describe(Fields& f) {
     DescribeLive(
         f, "bodyType", m_bodyType, [this](BodyType t) { SetBodyType(t); }, kBodyTypeNames);
     DescribeLive(f, "simulated", m_simulated, [this](bool v) { SetSimulated(v); });
+    DescribeLive(f, "particle", m_particle, [this](bool v) { SetParticle(v); });
     DescribeLive(f, "mass", m_mass, [this](float v) { SetMass(v); });
     DescribeLive(f, "linearDrag", m_linearDrag, [this](float v) { SetLinearDrag(v); });
     DescribeLive(f, "angularDrag", m_angularDrag, [this](float v) { SetAngularDrag(v); });

@@ -54,6 +54,10 @@ public:
     // A body that is not simulated takes no part in physics, contacts or queries.
     bool simulated() const { return m_simulated; }
     void SetSimulated(bool simulated);
+    // A particle of level matter: a small circle that meets other particles through the engine's
+    // particle solver, which keeps piles of hundreds of them cheap. It never sleeps.
+    bool particle() const { return m_particle; }
+    void SetParticle(bool particle);
 
     // The body's pose as of the last step (the transform's before the body exists).
     Vec2 position() const;
@@ -86,6 +90,7 @@ private:
     float m_angularDrag = 0.05f;
     int m_constraints = None;
     bool m_simulated = true;
+    bool m_particle = false;
     PhysicsMaterial2D m_material;
     Vec2 m_velocity; // held until the body exists
     float m_angularVelocity = 0.0f;

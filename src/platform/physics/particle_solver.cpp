@@ -1,0 +1,610 @@
+#include "platform/physics/particle_solver.h"
+
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/contact_queue.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kast {
+
+namespace {
+
+constexpr float kSlop = 0.005f;    // overlap left alone, as Box2D's own linear slop
+constexpr float kBaumgarte = 0.2f; // share of a deeper overlap pushed out per step
+constexpr float kMaxPush = 1.0f;   // fastest such push, world units per second
+constexpr float kMaxReach = 0.1f;  // farthest a particle is looked ahead within one step
+constexpr int kMaxCellsPerSide = 256;
+
+PhysicsBody* RecordOf(b2Body* body) {
+    return reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer);
+}
+
+float MixFriction(float a, float b) {
+    return std::sqrt(a * b); // as Box2D mixes two surfaces
+}
+
+uint64_t PairKey(uint32_t lo, uint32_t hi) {
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+} // namespace
+
+struct ParticleSolver::Shape {
+    b2Fixture* fixture;
+    Collider2D* collider;
+    b2Body* body;
+    uint32_t id;
+    int bodyIndex; // in m_bodies, while solving
+    int layer;
+    b2Vec2 centre;
+    float radius;
+    float reach; // how far it may travel this step
+    bool sensor;
+};
+
+struct ParticleSolver::Body {
+    b2Body* body;
+    PhysicsBody* record;
+    b2Vec2 centre; // of mass
+    b2Vec2 v;      // velocity at the end of the step, as solved so far
+    float w;       // angular, radians per second
+    float invMass;
+    float invInertia;
+    bool pushed; // an impulse changed it
+    b2Vec2 push; // the push out of overlaps, which moves it this step only
+};
+
+struct ParticleSolver::Constraint {
+    int a;
+    int b;
+    b2Vec2 normal; // from b towards a
+    b2Vec2 ra;     // contact point from each body's centre of mass
+    b2Vec2 rb;
+    float normalMass;
+    float tangentMass;
+    float target; // normal speed a must at least have away from b: minus the gap per step
+    float push;   // the speed an overlap is pushed apart at, apart from the bodies' own velocity
+    float pushMass;
+    float pushImpulse;
+    float friction;
+    float normalImpulse;
+    float tangentImpulse;
+    bool plain;   // no friction, no spin
+    bool world;   // with the rest of the world rather than another particle
+    uint64_t key; // the pair, for warm starting
+};
+
+// Shapes sorted into square cells over their bounding box; a pair closer than one cell is always
+// in neighbouring cells. A very spread-out set gets bigger cells rather than a huge grid.
+struct ParticleSolver::Cells {
+    float size = 1.0f;
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    int nx = 1;
+    int ny = 1;
+    std::vector<int> start;
+    std::vector<int> items;
+    std::vector<int> cellOf;
+
+    void Build(const std::vector<Shape>& shapes, float cell) {
+        float x1 = -1e30f;
+        float y1 = -1e30f;
+        x0 = 1e30f;
+        y0 = 1e30f;
+        for (const Shape& s : shapes) {
+            x0 = std::min(x0, s.centre.x);
+            y0 = std::min(y0, s.centre.y);
+            x1 = std::max(x1, s.centre.x);
+            y1 = std::max(y1, s.centre.y);
+        }
+        const float extent = std::max(x1 - x0, y1 - y0);
+        size = std::max(cell, extent / static_cast<float>(kMaxCellsPerSide - 1));
+        nx = static_cast<int>((x1 - x0) / size) + 1;
+        ny = static_cast<int>((y1 - y0) / size) + 1;
+        start.assign(static_cast<size_t>(nx * ny + 1), 0);
+        cellOf.resize(shapes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const int cx = std::clamp(static_cast<int>((shapes[i].centre.x - x0) / size), 0, nx - 1);
+            const int cy = std::clamp(static_cast<int>((shapes[i].centre.y - y0) / size), 0, ny - 1);
+            cellOf[i] = cx + cy * nx;
+            ++start[static_cast<size_t>(cellOf[i] + 1)];
+        }
+        for (size_t c = 1; c < start.size(); ++c) {
+            start[c] += start[c - 1];
+        }
+        items.resize(shapes.size());
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            items[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = static_cast<int>(i);
+        }
+    }
+
+    // Every shape in the 3 x 3 cells around shape i, each cell's in index order.
+    template <class Visit> void Near(int i, Visit&& visit) const {
+        const int cx = cellOf[static_cast<size_t>(i)] % nx;
+        const int cy = cellOf[static_cast<size_t>(i)] / nx;
+        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx - 1); ++x) {
+                const int c = x + y * nx;
+                for (int k = start[static_cast<size_t>(c)]; k < start[static_cast<size_t>(c + 1)]; ++k) {
+                    visit(items[static_cast<size_t>(k)]);
+                }
+            }
+        }
+    }
+};
+
+ParticleSolver::ParticleSolver() : m_cells(std::make_unique<Cells>()) {}
+ParticleSolver::~ParticleSolver() = default;
+
+bool ParticleSolver::IsParticleFixture(b2Fixture* fixture) {
+    if (fixture->GetType() != b2Shape::e_circle) {
+        return false;
+    }
+    b2Body* body = fixture->GetBody();
+    const PhysicsBody* pb = RecordOf(body);
+    return pb != nullptr && pb->particle && body->GetType() == b2_dynamicBody && body->IsEnabled();
+}
+
+void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly,
+                            float dt) {
+    m_shapes.clear();
+    for (const auto& up : bodies) {
+        const PhysicsBody& pb = *up;
+        b2Body* body = pb.body;
+        if (!pb.particle || !pb.enabled || body->GetType() != b2_dynamicBody) {
+            continue;
+        }
+        const float speed = body->GetLinearVelocity().Length();
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            if (f->GetType() != b2Shape::e_circle || (solidOnly && f->IsSensor())) {
+                continue;
+            }
+            Collider2D* c = PhysicsWorld::ColliderOf(f);
+            if (c == nullptr) {
+                continue;
+            }
+            const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+            Shape& s = m_shapes.emplace_back();
+            s.fixture = f;
+            s.collider = c;
+            s.body = body;
+            s.id = c->m_id;
+            s.bodyIndex = -1;
+            s.layer = c->m_layer;
+            s.centre = body->GetWorldPoint(circle->m_p);
+            s.radius = circle->m_radius;
+            s.reach = std::min(speed * dt, kMaxReach);
+            s.sensor = f->IsSensor();
+        }
+    }
+    auto byId = [](const Shape& a, const Shape& b) { return a.id < b.id; };
+    if (!std::is_sorted(m_shapes.begin(), m_shapes.end(), byId)) {
+        std::sort(m_shapes.begin(), m_shapes.end(), byId);
+    }
+}
+
+int ParticleSolver::BodyIndex(b2Body* body, float dt) {
+    PhysicsBody* pb = RecordOf(body);
+    if (pb != nullptr && pb->solverIndex >= 0) {
+        return pb->solverIndex;
+    }
+    Body& b = m_bodies.emplace_back();
+    b.body = body;
+    b.record = pb;
+    b.centre = body->GetWorldCenter();
+    b.pushed = false;
+    b.push.SetZero();
+    b.invMass = 0.0f;
+    b.invInertia = 0.0f;
+    b.v = body->GetLinearVelocity();
+    b.w = body->GetAngularVelocity();
+    const bool frozen = pb != nullptr && (pb->freezeX || pb->freezeY);
+    if (body->GetType() == b2_dynamicBody && !frozen && body->IsAwake()) {
+        const float mass = body->GetMass();
+        b.invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+        const b2Vec2 lc = body->GetLocalCenter();
+        const float inertia = body->GetInertia() - mass * b2Dot(lc, lc);
+        b.invInertia = !body->IsFixedRotation() && inertia > 0.0f ? 1.0f / inertia : 0.0f;
+        // Where Box2D's integration would take it before solving contacts.
+        b.v += dt * body->GetGravityScale() * m_gravity;
+        b.v *= 1.0f / (1.0f + dt * body->GetLinearDamping());
+        b.w *= 1.0f / (1.0f + dt * body->GetAngularDamping());
+    } else if (body->GetType() == b2_staticBody || !body->IsAwake()) {
+        b.v.SetZero();
+        b.w = 0.0f;
+    }
+    const int index = static_cast<int>(m_bodies.size()) - 1;
+    if (pb != nullptr) {
+        pb->solverIndex = index;
+    }
+    return index;
+}
+
+namespace {
+
+void MakeConstraint(float dt, b2Vec2 normal, b2Vec2 point, float gap, float frictionA, float frictionB,
+                    float invMassA, float invInertiaA, b2Vec2 centreA, float invMassB, float invInertiaB,
+                    b2Vec2 centreB, float& normalMass, float& tangentMass, b2Vec2& ra, b2Vec2& rb,
+                    float& target, float& push, float& pushMass, float& friction) {
+    ra = point - centreA;
+    rb = point - centreB;
+    const b2Vec2 tangent = b2Cross(normal, 1.0f);
+    const float rna = b2Cross(ra, normal);
+    const float rnb = b2Cross(rb, normal);
+    const float rta = b2Cross(ra, tangent);
+    const float rtb = b2Cross(rb, tangent);
+    const float kn = invMassA + invMassB + invInertiaA * rna * rna + invInertiaB * rnb * rnb;
+    const float kt = invMassA + invMassB + invInertiaA * rta * rta + invInertiaB * rtb * rtb;
+    normalMass = kn > 0.0f ? 1.0f / kn : 0.0f;
+    tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
+    target = gap > 0.0f ? -gap / dt : 0.0f; // may close the gap this step, no more
+    push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
+    pushMass = invMassA + invMassB > 0.0f ? 1.0f / (invMassA + invMassB) : 0.0f;
+    friction = MixFriction(frictionA, frictionB);
+}
+
+} // namespace
+
+template <class Accept, class Take>
+void ParticleSolver::ForEachNear(const LayerMatrix& layers, float reach, Accept&& accept, Take&& take) {
+    float radius = 0.0f;
+    for (const Shape& s : m_shapes) {
+        radius = std::max(radius, s.radius);
+    }
+    m_cells->Build(m_shapes, 2.0f * (radius + reach) + kSlop);
+    std::vector<int>& near = m_near;
+    for (int i = 0; i < static_cast<int>(m_shapes.size()); ++i) {
+        const Shape& si = m_shapes[static_cast<size_t>(i)];
+        near.clear();
+        m_cells->Near(i, [&](int j) {
+            if (j <= i) {
+                return;
+            }
+            const Shape& sj = m_shapes[static_cast<size_t>(j)];
+            if (sj.body != si.body && layers.Collide(si.layer, sj.layer) && accept(si, sj)) {
+                near.push_back(j);
+            }
+        });
+        std::sort(near.begin(), near.end()); // index order is id order, so keys come out sorted
+        take(si, near);
+    }
+}
+
+void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
+    float reach = 0.0f;
+    for (const Shape& s : m_shapes) {
+        reach = std::max(reach, s.reach);
+    }
+    auto accept = [](const Shape& si, const Shape& sj) {
+        const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
+        return b2DistanceSquared(si.centre, sj.centre) < limit * limit;
+    };
+    ForEachNear(layers, reach, accept, [&](const Shape& si, const std::vector<int>& near) {
+        for (int j : near) {
+            const Shape& sj = m_shapes[static_cast<size_t>(j)];
+            const Body& a = m_bodies[static_cast<size_t>(si.bodyIndex)];
+            const Body& b = m_bodies[static_cast<size_t>(sj.bodyIndex)];
+            b2Vec2 d = si.centre - sj.centre;
+            const float length = d.Normalize();
+            if (length < b2_epsilon) {
+                d.Set(0.0f, 1.0f);
+            }
+            const float gap = length - si.radius - sj.radius;
+            const b2Vec2 point = sj.centre + (sj.radius + 0.5f * gap) * d;
+            Constraint& c = m_constraints.emplace_back();
+            c.a = si.bodyIndex;
+            c.b = sj.bodyIndex;
+            c.normal = d;
+            c.normalImpulse = 0.0f;
+            c.tangentImpulse = 0.0f;
+            c.pushImpulse = 0.0f;
+            c.world = false;
+            c.key = PairKey(si.id, sj.id);
+            MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(), a.invMass,
+                           a.invInertia, a.centre, b.invMass, b.invInertia, b.centre, c.normalMass,
+                           c.tangentMass, c.ra, c.rb, c.target, c.push, c.pushMass, c.friction);
+            c.plain = c.friction == 0.0f && a.invInertia == 0.0f && b.invInertia == 0.0f;
+        }
+    });
+}
+
+void ParticleSolver::AddWorldContacts(float dt) {
+    for (const Shape& s : m_shapes) {
+        const size_t first = m_constraints.size();
+        for (b2ContactEdge* ce = s.body->GetContactList(); ce != nullptr; ce = ce->next) {
+            b2Contact* contact = ce->contact;
+            b2Fixture* fa = contact->GetFixtureA();
+            b2Fixture* fb = contact->GetFixtureB();
+            const bool mineIsA = fa == s.fixture;
+            if ((!mineIsA && fb != s.fixture) || !contact->IsEnabled()) {
+                continue;
+            }
+            b2Fixture* other = mineIsA ? fb : fa;
+            if (other->IsSensor()) {
+                continue;
+            }
+            b2Body* bodyA = fa->GetBody();
+            b2Body* bodyB = fb->GetBody();
+            b2Manifold manifold;
+            contact->Evaluate(&manifold, bodyA->GetTransform(), bodyB->GetTransform());
+            if (manifold.pointCount == 0) {
+                continue;
+            }
+            b2WorldManifold wm;
+            wm.Initialize(&manifold, bodyA->GetTransform(), fa->GetShape()->m_radius, bodyB->GetTransform(),
+                          fb->GetShape()->m_radius);
+            const b2Vec2 normal = mineIsA ? -wm.normal : wm.normal; // towards the particle
+            const int oi = BodyIndex(other->GetBody(), dt);
+            for (int k = 0; k < manifold.pointCount; ++k) {
+                const Body& a = m_bodies[static_cast<size_t>(s.bodyIndex)];
+                const Body& b = m_bodies[static_cast<size_t>(oi)];
+                Constraint& c = m_constraints.emplace_back();
+                c.a = s.bodyIndex;
+                c.b = oi;
+                c.normal = normal;
+                c.normalImpulse = 0.0f;
+                c.tangentImpulse = 0.0f;
+                c.pushImpulse = 0.0f;
+                c.world = true;
+                // Other pieces of the same collider (an edge line's segments) count apart.
+                const Collider2D* oc = PhysicsWorld::ColliderOf(other);
+                const uint32_t piece =
+                    (oc != nullptr ? oc->m_id : 0u) * 64u +
+                    static_cast<uint32_t>(mineIsA ? contact->GetChildIndexB() : contact->GetChildIndexA()) *
+                        2u +
+                    static_cast<uint32_t>(k);
+                c.key = PairKey(s.id, piece);
+                MakeConstraint(dt, normal, wm.points[k], wm.separations[k], s.fixture->GetFriction(),
+                               other->GetFriction(), a.invMass, a.invInertia, a.centre, b.invMass,
+                               b.invInertia, b.centre, c.normalMass, c.tangentMass, c.ra, c.rb, c.target,
+                               c.push, c.pushMass, c.friction);
+                c.plain = false;
+            }
+        }
+        std::sort(m_constraints.begin() + static_cast<std::ptrdiff_t>(first), m_constraints.end(),
+                  [](const Constraint& a, const Constraint& b) { return a.key < b.key; });
+    }
+}
+
+namespace {
+
+void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float invMassA, float invInertiaA,
+           b2Vec2& vb, float& wb, float invMassB, float invInertiaB) {
+    va += invMassA * impulse;
+    wa += invInertiaA * b2Cross(ra, impulse);
+    vb -= invMassB * impulse;
+    wb -= invInertiaB * b2Cross(rb, impulse);
+}
+
+} // namespace
+
+void ParticleSolver::WarmStart() {
+    // Particle pairs and world contacts each come in key order, as they were kept.
+    size_t cursor[2] = {0, 0};
+    for (Constraint& c : m_constraints) {
+        const std::vector<Impulse>& kept = m_impulses[c.world ? 1 : 0];
+        size_t& k = cursor[c.world ? 1 : 0];
+        while (k < kept.size() && kept[k].key < c.key) {
+            ++k;
+        }
+        if (k == kept.size() || kept[k].key != c.key) {
+            continue;
+        }
+        c.normalImpulse = kept[k].normal;
+        c.tangentImpulse =
+            std::clamp(kept[k].tangent, -c.friction * c.normalImpulse, c.friction * c.normalImpulse);
+        Body& a = m_bodies[static_cast<size_t>(c.a)];
+        Body& b = m_bodies[static_cast<size_t>(c.b)];
+        const b2Vec2 p = c.normalImpulse * c.normal + c.tangentImpulse * b2Cross(c.normal, 1.0f);
+        Apply(p, c.ra, c.rb, a.v, a.w, a.invMass, a.invInertia, b.v, b.w, b.invMass, b.invInertia);
+        a.pushed = b.pushed = true;
+    }
+}
+
+void ParticleSolver::Iterate() {
+    for (Constraint& c : m_constraints) {
+        Body& a = m_bodies[static_cast<size_t>(c.a)];
+        Body& b = m_bodies[static_cast<size_t>(c.b)];
+        if (c.plain) { // two drops that neither spin nor rub: the normal alone, along the centres
+            const float vn = b2Dot(a.v - b.v, c.normal);
+            const float normalImpulse = std::max(c.normalImpulse - c.normalMass * (vn - c.target), 0.0f);
+            const float dn = normalImpulse - c.normalImpulse;
+            if (dn != 0.0f) {
+                c.normalImpulse = normalImpulse;
+                a.v += (a.invMass * dn) * c.normal;
+                b.v -= (b.invMass * dn) * c.normal;
+                a.pushed = b.pushed = true;
+            }
+            continue;
+        }
+        const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
+        // Friction first, bounded by what the normal impulse carries, as Box2D does.
+        b2Vec2 dv = a.v + b2Cross(a.w, c.ra) - b.v - b2Cross(b.w, c.rb);
+        const float maxFriction = c.friction * c.normalImpulse;
+        const float tangentImpulse =
+            std::clamp(c.tangentImpulse - c.tangentMass * b2Dot(dv, tangent), -maxFriction, maxFriction);
+        const float dt = tangentImpulse - c.tangentImpulse;
+        c.tangentImpulse = tangentImpulse;
+        dv = a.v + b2Cross(a.w, c.ra) - b.v - b2Cross(b.w, c.rb);
+        const float normalImpulse =
+            std::max(c.normalImpulse - c.normalMass * (b2Dot(dv, c.normal) - c.target), 0.0f);
+        const float dn = normalImpulse - c.normalImpulse;
+        c.normalImpulse = normalImpulse;
+        if (dt == 0.0f && dn == 0.0f) {
+            continue;
+        }
+        Apply(dn * c.normal + dt * tangent, c.ra, c.rb, a.v, a.w, a.invMass, a.invInertia, b.v, b.w,
+              b.invMass, b.invInertia);
+        a.pushed = b.pushed = true;
+    }
+}
+
+// Overlaps are pushed apart by a velocity of their own, which only moves the bodies, once the
+// step has moved them (Relax), and never becomes motion: a pile does not bounce.
+void ParticleSolver::PushApart() {
+    for (Constraint& c : m_constraints) {
+        if (c.push == 0.0f) {
+            continue;
+        }
+        Body& a = m_bodies[static_cast<size_t>(c.a)];
+        Body& b = m_bodies[static_cast<size_t>(c.b)];
+        const float vn = b2Dot(a.push - b.push, c.normal);
+        const float impulse = std::max(c.pushImpulse - c.pushMass * (vn - c.push), 0.0f);
+        const float dn = impulse - c.pushImpulse;
+        c.pushImpulse = impulse;
+        a.push += (a.invMass * dn) * c.normal;
+        b.push -= (b.invMass * dn) * c.normal;
+        a.pushed = b.pushed = true;
+    }
+}
+
+void ParticleSolver::Finish(float dt) {
+    m_impulses[0].clear();
+    m_impulses[1].clear();
+    for (const Constraint& c : m_constraints) {
+        m_impulses[c.world ? 1 : 0].push_back({c.key, c.normalImpulse, c.tangentImpulse});
+    }
+    for (Body& b : m_bodies) {
+        if (b.record != nullptr) {
+            b.record->solverIndex = -1;
+        }
+        if (!b.pushed || (b.invMass == 0.0f && b.invInertia == 0.0f)) {
+            continue;
+        }
+        // Undo what the integration will add, so that it arrives at the solved velocity.
+        b2Body* body = b.body;
+        b2Vec2 v = (1.0f + dt * body->GetLinearDamping()) * b.v;
+        v -= dt * body->GetGravityScale() * m_gravity;
+        body->SetLinearVelocity(v);
+        if (b.invInertia > 0.0f) {
+            body->SetAngularVelocity((1.0f + dt * body->GetAngularDamping()) * b.w);
+        }
+    }
+}
+
+void ParticleSolver::Relax(float dt) {
+    for (const Body& b : m_bodies) {
+        if (b.invMass == 0.0f || (b.push.x == 0.0f && b.push.y == 0.0f) || !b.body->IsEnabled()) {
+            continue;
+        }
+        b.body->SetTransform(b.body->GetPosition() + dt * b.push, b.body->GetAngle());
+    }
+    m_bodies.clear();
+}
+
+void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
+                           b2Vec2 gravity, float dt) {
+    m_gravity = gravity;
+    Gather(bodies, true, dt);
+    m_bodies.clear();
+    m_constraints.clear();
+    if (m_shapes.empty()) {
+        m_impulses[0].clear();
+        m_impulses[1].clear();
+        return;
+    }
+    for (Shape& s : m_shapes) {
+        s.bodyIndex = BodyIndex(s.body, dt);
+    }
+    AddParticlePairs(layers, dt);
+    AddWorldContacts(dt);
+    WarmStart();
+    for (int i = 0; i < kIterations; ++i) {
+        Iterate();
+    }
+    for (int i = 0; i < kPushIterations; ++i) {
+        PushApart();
+    }
+    Finish(dt);
+}
+
+void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies,
+                            const LayerMatrix& layers, ContactQueue& contacts) {
+    Gather(bodies, false, 0.0f);
+    m_now.clear();
+    if (!m_shapes.empty()) {
+        // Drops at rest sit exactly against one another; a pair that touched keeps touching until
+        // it is a slop apart, so that it does not flicker in and out.
+        auto accept = [this](const Shape& si, const Shape& sj) {
+            const float limit = si.radius + sj.radius;
+            const float d2 = b2DistanceSquared(si.centre, sj.centre);
+            return d2 <= limit * limit ||
+                   (d2 <= (limit + kSlop) * (limit + kSlop) &&
+                    std::binary_search(m_touching.begin(), m_touching.end(), PairKey(si.id, sj.id)));
+        };
+        ForEachNear(layers, 0.0f, accept, [this](const Shape& si, const std::vector<int>& near) {
+            for (int j : near) {
+                m_now.push_back(PairKey(si.id, m_shapes[static_cast<size_t>(j)].id));
+            }
+        });
+    }
+    auto shapeOf = [this](uint32_t id) -> const Shape* {
+        auto it = std::lower_bound(m_shapes.begin(), m_shapes.end(), id,
+                                   [](const Shape& s, uint32_t v) { return s.id < v; });
+        return it != m_shapes.end() && it->id == id ? &*it : nullptr;
+    };
+    auto knownOf = [this](uint32_t id) -> Collider2D* {
+        auto it = std::lower_bound(m_known.begin(), m_known.end(), id,
+                                   [](const Known& k, uint32_t v) { return k.id < v; });
+        return it != m_known.end() && it->id == id ? it->collider : nullptr;
+    };
+    // Both lists are sorted: one walk finds the pairs that began and those that ended.
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_now.size() || j < m_touching.size()) {
+        if (j == m_touching.size() || (i < m_now.size() && m_now[i] < m_touching[j])) {
+            const Shape* a = shapeOf(static_cast<uint32_t>(m_now[i] >> 32));
+            const Shape* b = shapeOf(static_cast<uint32_t>(m_now[i] & 0xffffffffu));
+            if (a->sensor || b->sensor) {
+                contacts.QueueTrigger(*a->collider, *b->collider, true);
+            } else {
+                b2Vec2 n = b->centre - a->centre;
+                const float length = n.Normalize();
+                if (length < b2_epsilon) {
+                    n.Set(0.0f, 1.0f);
+                }
+                const float separation = length - a->radius - b->radius;
+                const b2Vec2 point = a->centre + (a->radius + 0.5f * separation) * n;
+                const b2Vec2 relative = b->body->GetLinearVelocity() - a->body->GetLinearVelocity();
+                contacts.QueueCollision(*a->collider, *b->collider, true, {n.x, n.y}, {point.x, point.y},
+                                        separation, {relative.x, relative.y});
+            }
+            ++i;
+        } else if (i == m_now.size() || m_touching[j] < m_now[i]) {
+            Collider2D* a = knownOf(static_cast<uint32_t>(m_touching[j] >> 32));
+            Collider2D* b = knownOf(static_cast<uint32_t>(m_touching[j] & 0xffffffffu));
+            if (a != nullptr && b != nullptr) {
+                if (a->m_isTrigger || b->m_isTrigger) {
+                    contacts.QueueTrigger(*a, *b, false);
+                } else {
+                    contacts.QueueCollision(*a, *b, false, {}, {}, 0.0f, {});
+                }
+            }
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    m_touching.swap(m_now);
+    m_known.clear();
+    for (const Shape& s : m_shapes) {
+        if (m_known.empty() || m_known.back().id != s.id) {
+            m_known.push_back({s.id, s.collider});
+        }
+    }
+}
+
+void ParticleSolver::Forget(const Collider2D& collider) {
+    auto it = std::lower_bound(m_known.begin(), m_known.end(), collider.m_id,
+                               [](const Known& k, uint32_t v) { return k.id < v; });
+    if (it != m_known.end() && it->id == collider.m_id) {
+        it->collider = nullptr;
+    }
+}
+
+} // namespace kast
