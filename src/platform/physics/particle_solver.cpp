@@ -6,16 +6,18 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <box2d/b2_distance.h>
 #include <cmath>
 
 namespace kast {
 
 namespace {
 
-constexpr float kSlop = 0.005f;    // overlap left alone, as Box2D's own linear slop
-constexpr float kBaumgarte = 0.2f; // share of a deeper overlap pushed out per step
-constexpr float kMaxPush = 1.0f;   // fastest such push, world units per second
-constexpr float kMaxReach = 0.1f;  // farthest a particle is looked ahead within one step
+constexpr float kSlop = 0.005f;        // overlap left alone, as Box2D's own linear slop
+constexpr float kBaumgarte = 0.2f;     // share of a deeper overlap pushed out per step
+constexpr float kMaxPush = 1.0f;       // fastest such push, world units per second
+constexpr float kMaxReach = 0.1f;      // farthest a particle is looked ahead for another one in a step
+constexpr float kMaxWorldReach = 0.3f; // and for the world's colliders, which may be thin
 constexpr int kMaxCellsPerSide = 256;
 
 PhysicsBody* RecordOf(b2Body* body) {
@@ -28,6 +30,53 @@ float MixFriction(float a, float b) {
 
 uint64_t PairKey(uint32_t lo, uint32_t hi) {
     return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+bool Overlap(const b2AABB& a, const b2AABB& b) {
+    return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+           a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+}
+
+// Box2D's own manifold of a world shape (A) and a particle's circle (B); no points unless they
+// touch (within the polygon skin).
+void Collide(b2Manifold& m, const b2Shape& shape, int child, const b2Transform& xfA,
+             const b2CircleShape& circle, const b2Transform& xfB) {
+    m.pointCount = 0;
+    switch (shape.GetType()) {
+    case b2Shape::e_circle:
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(&shape), xfA, &circle, xfB);
+        break;
+    case b2Shape::e_polygon:
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&shape), xfA, &circle, xfB);
+        break;
+    case b2Shape::e_edge:
+        b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(&shape), xfA, &circle, xfB);
+        break;
+    case b2Shape::e_chain: {
+        b2EdgeShape edge;
+        static_cast<const b2ChainShape&>(shape).GetChildEdge(&edge, child);
+        b2CollideEdgeAndCircle(&m, &edge, xfA, &circle, xfB);
+        break;
+    }
+    case b2Shape::e_typeCount:
+        break;
+    }
+}
+
+// Surface distance of a world shape (A) and a particle's circle (B), with the closest points.
+b2DistanceOutput Distance(const b2Shape& shape, int child, const b2Transform& xfA,
+                          const b2CircleShape& circle, const b2Transform& xfB) {
+    b2DistanceInput in;
+    in.proxyA.Set(&shape, child);
+    in.proxyB.Set(&circle, 0);
+    in.transformA = xfA;
+    in.transformB = xfB;
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out;
 }
 
 } // namespace
@@ -43,6 +92,20 @@ struct ParticleSolver::Shape {
     float radius;
     float reach; // how far it may travel this step
     bool sensor;
+    const b2CircleShape& circle() const { return *static_cast<const b2CircleShape*>(fixture->GetShape()); }
+};
+
+// A fixture (or one child of a chain) of a body that Box2D steps.
+struct ParticleSolver::Other {
+    b2Fixture* fixture;
+    Collider2D* collider;
+    b2Body* body;
+    uint32_t id;
+    int child;
+    int layer;
+    bool sensor;
+    b2AABB box;
+    float reach;
 };
 
 struct ParticleSolver::Body {
@@ -53,8 +116,10 @@ struct ParticleSolver::Body {
     float w;       // angular, radians per second
     float invMass;
     float invInertia;
-    bool pushed; // an impulse changed it
-    b2Vec2 push; // the push out of overlaps, which moves it this step only
+    float pushInvMass; // only particles are pushed out of overlaps; the world's bodies stand
+    bool held;         // a particle, moved here rather than by Box2D
+    bool pushed;       // an impulse changed it
+    b2Vec2 push;       // the push out of overlaps, which moves it this step only
 };
 
 struct ParticleSolver::Constraint {
@@ -73,7 +138,7 @@ struct ParticleSolver::Constraint {
     float normalImpulse;
     float tangentImpulse;
     bool plain;   // no friction, no spin
-    bool world;   // with the rest of the world rather than another particle
+    bool world;   // with the world's colliders rather than another particle
     uint64_t key; // the pair, for warm starting
 };
 
@@ -88,6 +153,7 @@ struct ParticleSolver::Cells {
     std::vector<int> start;
     std::vector<int> items;
     std::vector<int> cellOf;
+    std::vector<int> fill;
 
     void Build(const std::vector<Shape>& shapes, float cell) {
         float x1 = -1e30f;
@@ -107,20 +173,20 @@ struct ParticleSolver::Cells {
         start.assign(static_cast<size_t>(nx * ny + 1), 0);
         cellOf.resize(shapes.size());
         for (size_t i = 0; i < shapes.size(); ++i) {
-            const int cx = std::clamp(static_cast<int>((shapes[i].centre.x - x0) / size), 0, nx - 1);
-            const int cy = std::clamp(static_cast<int>((shapes[i].centre.y - y0) / size), 0, ny - 1);
-            cellOf[i] = cx + cy * nx;
+            cellOf[i] = CellX(shapes[i].centre.x) + CellY(shapes[i].centre.y) * nx;
             ++start[static_cast<size_t>(cellOf[i] + 1)];
         }
         for (size_t c = 1; c < start.size(); ++c) {
             start[c] += start[c - 1];
         }
         items.resize(shapes.size());
-        std::vector<int> fill(start.begin(), start.end() - 1);
+        fill.assign(start.begin(), start.end() - 1);
         for (size_t i = 0; i < shapes.size(); ++i) {
             items[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = static_cast<int>(i);
         }
     }
+    int CellX(float x) const { return std::clamp(static_cast<int>((x - x0) / size), 0, nx - 1); }
+    int CellY(float y) const { return std::clamp(static_cast<int>((y - y0) / size), 0, ny - 1); }
 
     // Every shape in the 3 x 3 cells around shape i, each cell's in index order.
     template <class Visit> void Near(int i, Visit&& visit) const {
@@ -140,25 +206,19 @@ struct ParticleSolver::Cells {
 ParticleSolver::ParticleSolver() : m_cells(std::make_unique<Cells>()) {}
 ParticleSolver::~ParticleSolver() = default;
 
-bool ParticleSolver::IsParticleFixture(b2Fixture* fixture) {
-    if (fixture->GetType() != b2Shape::e_circle) {
-        return false;
-    }
-    b2Body* body = fixture->GetBody();
-    const PhysicsBody* pb = RecordOf(body);
-    return pb != nullptr && pb->particle && body->GetType() == b2_dynamicBody && body->IsEnabled();
-}
+// ---- gathering ------------------------------------------------------------------------------
 
-void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly,
-                            float dt) {
+void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly, float dt,
+                            bool withBodies) {
     m_shapes.clear();
     for (const auto& up : bodies) {
         const PhysicsBody& pb = *up;
-        b2Body* body = pb.body;
-        if (!pb.particle || !pb.enabled || body->GetType() != b2_dynamicBody) {
+        if (!pb.held) {
             continue;
         }
-        const float speed = body->GetLinearVelocity().Length();
+        b2Body* body = pb.body;
+        const int index = withBodies ? BodyIndex(body, dt) : -1;
+        const float reach = std::min(body->GetLinearVelocity().Length() * dt, kMaxReach);
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
             if (f->GetType() != b2Shape::e_circle || (solidOnly && f->IsSensor())) {
                 continue;
@@ -167,23 +227,100 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             if (c == nullptr) {
                 continue;
             }
-            const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
             Shape& s = m_shapes.emplace_back();
             s.fixture = f;
             s.collider = c;
             s.body = body;
             s.id = c->m_id;
-            s.bodyIndex = -1;
+            s.bodyIndex = index;
             s.layer = c->m_layer;
-            s.centre = body->GetWorldPoint(circle->m_p);
-            s.radius = circle->m_radius;
-            s.reach = std::min(speed * dt, kMaxReach);
+            s.centre = body->GetWorldPoint(s.circle().m_p);
+            s.radius = s.circle().m_radius;
+            s.reach = reach;
             s.sensor = f->IsSensor();
         }
     }
     auto byId = [](const Shape& a, const Shape& b) { return a.id < b.id; };
     if (!std::is_sorted(m_shapes.begin(), m_shapes.end(), byId)) {
         std::sort(m_shapes.begin(), m_shapes.end(), byId);
+    }
+}
+
+void ParticleSolver::GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt,
+                                  float reach) {
+    m_others.clear();
+    float radius = 0.0f;
+    for (const Shape& s : m_shapes) {
+        radius = std::max(radius, s.radius);
+    }
+    const Cells& cells = *m_cells;
+    m_otherStart.assign(static_cast<size_t>(cells.nx * cells.ny + 1), 0);
+    m_otherItems.clear();
+    // Each fixture goes into every cell from which a particle could reach it.
+    struct Span {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Span> spans;
+    for (const auto& up : bodies) {
+        const PhysicsBody& pb = *up;
+        b2Body* body = pb.body;
+        if (pb.held || !pb.enabled || !body->IsEnabled() || body->GetFixtureList() == nullptr) {
+            continue;
+        }
+        const float own = body->GetType() == b2_staticBody
+                              ? 0.0f
+                              : std::min(body->GetLinearVelocity().Length() * dt, kMaxWorldReach);
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            Collider2D* c = PhysicsWorld::ColliderOf(f);
+            if (c == nullptr) {
+                continue;
+            }
+            const b2Shape* shape = f->GetShape();
+            for (int child = 0; child < shape->GetChildCount(); ++child) {
+                b2AABB box;
+                shape->ComputeAABB(&box, body->GetTransform(), child);
+                const float e = radius + reach + own + kSlop;
+                const int cx0 = static_cast<int>(std::floor((box.lowerBound.x - e - cells.x0) / cells.size));
+                const int cx1 = static_cast<int>(std::floor((box.upperBound.x + e - cells.x0) / cells.size));
+                const int cy0 = static_cast<int>(std::floor((box.lowerBound.y - e - cells.y0) / cells.size));
+                const int cy1 = static_cast<int>(std::floor((box.upperBound.y + e - cells.y0) / cells.size));
+                if (cx1 < 0 || cy1 < 0 || cx0 >= cells.nx || cy0 >= cells.ny) {
+                    continue; // nowhere near any particle
+                }
+                Other& o = m_others.emplace_back();
+                o.fixture = f;
+                o.collider = c;
+                o.body = body;
+                o.id = c->m_id;
+                o.child = child;
+                o.layer = c->m_layer;
+                o.sensor = f->IsSensor();
+                o.box = box;
+                o.reach = own;
+                const Span span{std::max(cx0, 0), std::max(cy0, 0), std::min(cx1, cells.nx - 1),
+                                std::min(cy1, cells.ny - 1)};
+                spans.push_back(span);
+                for (int y = span.y0; y <= span.y1; ++y) {
+                    for (int x = span.x0; x <= span.x1; ++x) {
+                        ++m_otherStart[static_cast<size_t>(x + y * cells.nx + 1)];
+                    }
+                }
+            }
+        }
+    }
+    for (size_t c = 1; c < m_otherStart.size(); ++c) {
+        m_otherStart[c] += m_otherStart[c - 1];
+    }
+    m_otherItems.resize(static_cast<size_t>(m_otherStart.back()));
+    std::vector<int> fill(m_otherStart.begin(), m_otherStart.end() - 1);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        for (int y = span.y0; y <= span.y1; ++y) {
+            for (int x = span.x0; x <= span.x1; ++x) {
+                m_otherItems[static_cast<size_t>(fill[static_cast<size_t>(x + y * cells.nx)]++)] =
+                    static_cast<int>(i);
+            }
+        }
     }
 }
 
@@ -196,6 +333,7 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     b.body = body;
     b.record = pb;
     b.centre = body->GetWorldCenter();
+    b.held = pb != nullptr && pb->held;
     b.pushed = false;
     b.push.SetZero();
     b.invMass = 0.0f;
@@ -203,20 +341,26 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     b.v = body->GetLinearVelocity();
     b.w = body->GetAngularVelocity();
     const bool frozen = pb != nullptr && (pb->freezeX || pb->freezeY);
-    if (body->GetType() == b2_dynamicBody && !frozen && body->IsAwake()) {
+    if (body->GetType() == b2_dynamicBody && !frozen) {
         const float mass = body->GetMass();
         b.invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
         const b2Vec2 lc = body->GetLocalCenter();
         const float inertia = body->GetInertia() - mass * b2Dot(lc, lc);
         b.invInertia = !body->IsFixedRotation() && inertia > 0.0f ? 1.0f / inertia : 0.0f;
-        // Where Box2D's integration would take it before solving contacts.
-        b.v += dt * body->GetGravityScale() * m_gravity;
-        b.v *= 1.0f / (1.0f + dt * body->GetLinearDamping());
-        b.w *= 1.0f / (1.0f + dt * body->GetAngularDamping());
-    } else if (body->GetType() == b2_staticBody || !body->IsAwake()) {
+        if (b.held || body->IsAwake()) {
+            // Where the integration takes it before contacts are solved, as Box2D's does.
+            b.v += dt * body->GetGravityScale() * m_gravity;
+            b.v *= 1.0f / (1.0f + dt * body->GetLinearDamping());
+            b.w *= 1.0f / (1.0f + dt * body->GetAngularDamping());
+        } else {
+            b.v.SetZero(); // asleep: at rest until something pushes it
+            b.w = 0.0f;
+        }
+    } else if (body->GetType() == b2_staticBody) {
         b.v.SetZero();
         b.w = 0.0f;
     }
+    b.pushInvMass = b.held ? b.invMass : 0.0f;
     const int index = static_cast<int>(m_bodies.size()) - 1;
     if (pb != nullptr) {
         pb->solverIndex = index;
@@ -224,12 +368,14 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     return index;
 }
 
+// ---- constraints ----------------------------------------------------------------------------
+
 namespace {
 
 void MakeConstraint(float dt, b2Vec2 normal, b2Vec2 point, float gap, float frictionA, float frictionB,
                     float invMassA, float invInertiaA, b2Vec2 centreA, float invMassB, float invInertiaB,
                     b2Vec2 centreB, float& normalMass, float& tangentMass, b2Vec2& ra, b2Vec2& rb,
-                    float& target, float& push, float& pushMass, float& friction) {
+                    float& target, float& push, float& friction) {
     ra = point - centreA;
     rb = point - centreB;
     const b2Vec2 tangent = b2Cross(normal, 1.0f);
@@ -243,8 +389,15 @@ void MakeConstraint(float dt, b2Vec2 normal, b2Vec2 point, float gap, float fric
     tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
     target = gap > 0.0f ? -gap / dt : 0.0f; // may close the gap this step, no more
     push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
-    pushMass = invMassA + invMassB > 0.0f ? 1.0f / (invMassA + invMassB) : 0.0f;
     friction = MixFriction(frictionA, frictionB);
+}
+
+void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float invMassA, float invInertiaA,
+           b2Vec2& vb, float& wb, float invMassB, float invInertiaB) {
+    va += invMassA * impulse;
+    wa += invInertiaA * b2Cross(ra, impulse);
+    vb -= invMassB * impulse;
+    wb -= invInertiaB * b2Cross(rb, impulse);
 }
 
 } // namespace
@@ -271,6 +424,26 @@ void ParticleSolver::ForEachNear(const LayerMatrix& layers, float reach, Accept&
         });
         std::sort(near.begin(), near.end()); // index order is id order, so keys come out sorted
         take(si, near);
+    }
+}
+
+template <class Visit>
+void ParticleSolver::ForEachOther(const Shape& s, const LayerMatrix& layers, Visit&& visit) {
+    const int i = static_cast<int>(&s - m_shapes.data());
+    const int cell = m_cells->cellOf[static_cast<size_t>(i)];
+    for (int k = m_otherStart[static_cast<size_t>(cell)]; k < m_otherStart[static_cast<size_t>(cell + 1)];
+         ++k) {
+        const Other& o = m_others[static_cast<size_t>(m_otherItems[static_cast<size_t>(k)])];
+        if (!layers.Collide(s.layer, o.layer)) {
+            continue;
+        }
+        const float e = s.radius + s.reach + o.reach + kSlop;
+        b2AABB mine;
+        mine.lowerBound = s.centre - b2Vec2(e, e);
+        mine.upperBound = s.centre + b2Vec2(e, e);
+        if (Overlap(mine, o.box)) {
+            visit(o);
+        }
     }
 }
 
@@ -306,81 +479,83 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
             c.key = PairKey(si.id, sj.id);
             MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(), a.invMass,
                            a.invInertia, a.centre, b.invMass, b.invInertia, b.centre, c.normalMass,
-                           c.tangentMass, c.ra, c.rb, c.target, c.push, c.pushMass, c.friction);
+                           c.tangentMass, c.ra, c.rb, c.target, c.push, c.friction);
+            c.pushMass = a.pushInvMass + b.pushInvMass > 0.0f ? 1.0f / (a.pushInvMass + b.pushInvMass) : 0.0f;
             c.plain = c.friction == 0.0f && a.invInertia == 0.0f && b.invInertia == 0.0f;
         }
     });
 }
 
-void ParticleSolver::AddWorldContacts(float dt) {
+void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
         const size_t first = m_constraints.size();
-        for (b2ContactEdge* ce = s.body->GetContactList(); ce != nullptr; ce = ce->next) {
-            b2Contact* contact = ce->contact;
-            b2Fixture* fa = contact->GetFixtureA();
-            b2Fixture* fb = contact->GetFixtureB();
-            const bool mineIsA = fa == s.fixture;
-            if ((!mineIsA && fb != s.fixture) || !contact->IsEnabled()) {
-                continue;
+        ForEachOther(s, layers, [&](const Other& o) {
+            if (o.sensor) {
+                return;
             }
-            b2Fixture* other = mineIsA ? fb : fa;
-            if (other->IsSensor()) {
-                continue;
+            const b2Transform& xfA = o.body->GetTransform();
+            const b2Transform& xfB = s.body->GetTransform();
+            const b2Shape& shape = *o.fixture->GetShape();
+            b2Manifold m;
+            Collide(m, shape, o.child, xfA, s.circle(), xfB);
+            b2Vec2 normals[2];
+            b2Vec2 points[2];
+            float gaps[2];
+            int count = 0;
+            if (m.pointCount > 0) {
+                b2WorldManifold wm;
+                wm.Initialize(&m, xfA, shape.m_radius, xfB, s.circle().m_radius);
+                count = m.pointCount;
+                for (int k = 0; k < count; ++k) {
+                    normals[k] = wm.normal; // from the world's shape towards the particle
+                    points[k] = wm.points[k];
+                    gaps[k] = wm.separations[k];
+                }
+            } else if (s.reach + o.reach > 0.001f) {
+                // Not touching yet, but moving: a contact that lets it close the gap and no more,
+                // so that a fast drop cannot pass through a thin pin.
+                const b2DistanceOutput d = Distance(shape, o.child, xfA, s.circle(), xfB);
+                b2Vec2 n = d.pointB - d.pointA;
+                if (d.distance > 0.0f && d.distance < s.reach + o.reach + kSlop &&
+                    n.Normalize() > b2_epsilon) {
+                    normals[0] = n;
+                    points[0] = 0.5f * (d.pointA + d.pointB);
+                    gaps[0] = d.distance;
+                    count = 1;
+                }
             }
-            b2Body* bodyA = fa->GetBody();
-            b2Body* bodyB = fb->GetBody();
-            b2Manifold manifold;
-            contact->Evaluate(&manifold, bodyA->GetTransform(), bodyB->GetTransform());
-            if (manifold.pointCount == 0) {
-                continue;
+            if (count == 0) {
+                return;
             }
-            b2WorldManifold wm;
-            wm.Initialize(&manifold, bodyA->GetTransform(), fa->GetShape()->m_radius, bodyB->GetTransform(),
-                          fb->GetShape()->m_radius);
-            const b2Vec2 normal = mineIsA ? -wm.normal : wm.normal; // towards the particle
-            const int oi = BodyIndex(other->GetBody(), dt);
-            for (int k = 0; k < manifold.pointCount; ++k) {
+            const int oi = BodyIndex(o.body, dt);
+            for (int k = 0; k < count; ++k) {
                 const Body& a = m_bodies[static_cast<size_t>(s.bodyIndex)];
                 const Body& b = m_bodies[static_cast<size_t>(oi)];
                 Constraint& c = m_constraints.emplace_back();
                 c.a = s.bodyIndex;
                 c.b = oi;
-                c.normal = normal;
+                c.normal = normals[k];
                 c.normalImpulse = 0.0f;
                 c.tangentImpulse = 0.0f;
                 c.pushImpulse = 0.0f;
                 c.world = true;
-                // Other pieces of the same collider (an edge line's segments) count apart.
-                const Collider2D* oc = PhysicsWorld::ColliderOf(other);
-                const uint32_t piece =
-                    (oc != nullptr ? oc->m_id : 0u) * 64u +
-                    static_cast<uint32_t>(mineIsA ? contact->GetChildIndexB() : contact->GetChildIndexA()) *
-                        2u +
-                    static_cast<uint32_t>(k);
-                c.key = PairKey(s.id, piece);
-                MakeConstraint(dt, normal, wm.points[k], wm.separations[k], s.fixture->GetFriction(),
-                               other->GetFriction(), a.invMass, a.invInertia, a.centre, b.invMass,
+                // Pieces of one collider (an edge line's segments) count apart.
+                c.key = PairKey(s.id,
+                                o.id * 64u + static_cast<uint32_t>(o.child) * 2u + static_cast<uint32_t>(k));
+                MakeConstraint(dt, normals[k], points[k], gaps[k], s.fixture->GetFriction(),
+                               o.fixture->GetFriction(), a.invMass, a.invInertia, a.centre, b.invMass,
                                b.invInertia, b.centre, c.normalMass, c.tangentMass, c.ra, c.rb, c.target,
-                               c.push, c.pushMass, c.friction);
+                               c.push, c.friction);
+                c.pushMass = a.pushInvMass > 0.0f ? 1.0f / a.pushInvMass : 0.0f;
                 c.plain = false;
             }
-        }
+        });
         std::sort(m_constraints.begin() + static_cast<std::ptrdiff_t>(first), m_constraints.end(),
                   [](const Constraint& a, const Constraint& b) { return a.key < b.key; });
     }
 }
 
-namespace {
-
-void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float invMassA, float invInertiaA,
-           b2Vec2& vb, float& wb, float invMassB, float invInertiaB) {
-    va += invMassA * impulse;
-    wa += invInertiaA * b2Cross(ra, impulse);
-    vb -= invMassB * impulse;
-    wb -= invInertiaB * b2Cross(rb, impulse);
-}
-
-} // namespace
+// ---- solving --------------------------------------------------------------------------------
 
 void ParticleSolver::WarmStart() {
     // Particle pairs and world contacts each come in key order, as they were kept.
@@ -443,8 +618,8 @@ void ParticleSolver::Iterate() {
     }
 }
 
-// Overlaps are pushed apart by a velocity of their own, which only moves the bodies, once the
-// step has moved them (Relax), and never becomes motion: a pile does not bounce.
+// Overlaps are pushed apart by a velocity of their own, which only moves the particles this step
+// and never becomes motion: a pile does not bounce.
 void ParticleSolver::PushApart() {
     for (Constraint& c : m_constraints) {
         if (c.push == 0.0f) {
@@ -456,9 +631,8 @@ void ParticleSolver::PushApart() {
         const float impulse = std::max(c.pushImpulse - c.pushMass * (vn - c.push), 0.0f);
         const float dn = impulse - c.pushImpulse;
         c.pushImpulse = impulse;
-        a.push += (a.invMass * dn) * c.normal;
-        b.push -= (b.invMass * dn) * c.normal;
-        a.pushed = b.pushed = true;
+        a.push += (a.pushInvMass * dn) * c.normal;
+        b.push -= (b.pushInvMass * dn) * c.normal;
     }
 }
 
@@ -472,11 +646,26 @@ void ParticleSolver::Finish(float dt) {
         if (b.record != nullptr) {
             b.record->solverIndex = -1;
         }
+        b2Body* body = b.body;
+        if (b.held) {
+            // The particle moves here, as Box2D would have moved it, and as far at most.
+            b2Vec2 move = dt * (b.v + b.push);
+            if (const float length = move.Length(); length > b2_maxTranslation) {
+                move *= b2_maxTranslation / length;
+            }
+            const float turn = std::clamp(dt * b.w, -b2_maxRotation, b2_maxRotation);
+            body->SetTransform(body->GetPosition() + move,
+                               body->GetAngle() + (b.invInertia > 0.0f ? turn : 0.0f));
+            body->SetLinearVelocity(b.v);
+            if (b.invInertia > 0.0f) {
+                body->SetAngularVelocity(b.w);
+            }
+            continue;
+        }
         if (!b.pushed || (b.invMass == 0.0f && b.invInertia == 0.0f)) {
             continue;
         }
-        // Undo what the integration will add, so that it arrives at the solved velocity.
-        b2Body* body = b.body;
+        // Undo what Box2D's integration will add, so that it arrives at the solved velocity.
         b2Vec2 v = (1.0f + dt * body->GetLinearDamping()) * b.v;
         v -= dt * body->GetGravityScale() * m_gravity;
         body->SetLinearVelocity(v);
@@ -486,46 +675,38 @@ void ParticleSolver::Finish(float dt) {
     }
 }
 
-void ParticleSolver::Relax(float dt) {
-    for (const Body& b : m_bodies) {
-        if (b.invMass == 0.0f || (b.push.x == 0.0f && b.push.y == 0.0f) || !b.body->IsEnabled()) {
-            continue;
-        }
-        b.body->SetTransform(b.body->GetPosition() + dt * b.push, b.body->GetAngle());
-    }
-    m_bodies.clear();
-}
-
 void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
                            b2Vec2 gravity, float dt) {
     m_gravity = gravity;
-    Gather(bodies, true, dt);
     m_bodies.clear();
     m_constraints.clear();
-    if (m_shapes.empty()) {
-        m_impulses[0].clear();
-        m_impulses[1].clear();
-        return;
+    Gather(bodies, true, dt, true);
+    if (!m_shapes.empty()) {
+        AddParticlePairs(layers, dt);
+        float reach = 0.0f;
+        for (const Shape& s : m_shapes) {
+            reach = std::max(reach, s.reach);
+        }
+        GatherOthers(bodies, dt, reach);
+        AddWorldContacts(layers, dt);
+        WarmStart();
+        for (int i = 0; i < kIterations; ++i) {
+            Iterate();
+        }
+        for (int i = 0; i < kPushIterations; ++i) {
+            PushApart();
+        }
     }
-    for (Shape& s : m_shapes) {
-        s.bodyIndex = BodyIndex(s.body, dt);
-    }
-    AddParticlePairs(layers, dt);
-    AddWorldContacts(dt);
-    WarmStart();
-    for (int i = 0; i < kIterations; ++i) {
-        Iterate();
-    }
-    for (int i = 0; i < kPushIterations; ++i) {
-        PushApart();
-    }
-    Finish(dt);
+    Finish(dt); // held particles without a solid circle still fall
 }
+
+// ---- contact messages -----------------------------------------------------------------------
 
 void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies,
                             const LayerMatrix& layers, ContactQueue& contacts) {
-    Gather(bodies, false, 0.0f);
+    Gather(bodies, false, 0.0f, false);
     m_now.clear();
+    m_worldNow.clear();
     if (!m_shapes.empty()) {
         // Drops at rest sit exactly against one another; a pair that touched keeps touching until
         // it is a slop apart, so that it does not flicker in and out.
@@ -541,6 +722,7 @@ void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bod
                 m_now.push_back(PairKey(si.id, m_shapes[static_cast<size_t>(j)].id));
             }
         });
+        GatherOthers(bodies, 0.0f, 0.0f);
     }
     auto shapeOf = [this](uint32_t id) -> const Shape* {
         auto it = std::lower_bound(m_shapes.begin(), m_shapes.end(), id,
@@ -597,6 +779,95 @@ void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             m_known.push_back({s.id, s.collider});
         }
     }
+    ReportWorld(layers, contacts);
+}
+
+void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contacts) {
+    struct Begun {
+        uint64_t key;
+        const Shape* shape;
+        const Other* other;
+        bool sensor;
+        b2Vec2 normal; // from the particle towards the other
+        b2Vec2 point;
+        float separation;
+    };
+    std::vector<Begun> now;
+    for (const Shape& s : m_shapes) {
+        ForEachOther(s, layers, [&](const Other& o) {
+            const uint64_t key = PairKey(s.id, o.id);
+            const b2Transform& xfA = o.body->GetTransform();
+            const b2Transform& xfB = s.body->GetTransform();
+            const b2Shape& shape = *o.fixture->GetShape();
+            const bool sensor = s.sensor || o.sensor;
+            Begun b{key, &s, &o, sensor, {0.0f, 1.0f}, s.centre, 0.0f};
+            bool touching = false;
+            if (sensor) {
+                touching = b2TestOverlap(&shape, o.child, &s.circle(), 0, xfA, xfB);
+            } else {
+                b2Manifold m;
+                Collide(m, shape, o.child, xfA, s.circle(), xfB);
+                if (m.pointCount > 0) {
+                    b2WorldManifold wm;
+                    wm.Initialize(&m, xfA, shape.m_radius, xfB, s.circle().m_radius);
+                    touching = true;
+                    b.normal = -wm.normal;
+                    b.point = wm.points[0];
+                    b.separation = wm.separations[0];
+                }
+            }
+            if (!touching) {
+                // As between drops: what touched stays touching until it is a slop apart.
+                auto it = std::lower_bound(m_worldTouching.begin(), m_worldTouching.end(),
+                                           WorldPair{key, nullptr, nullptr});
+                if (it == m_worldTouching.end() || it->key != key ||
+                    Distance(shape, o.child, xfA, s.circle(), xfB).distance > kSlop) {
+                    return;
+                }
+            }
+            now.push_back(b);
+        });
+    }
+    // A collider of several pieces touches a particle once.
+    std::stable_sort(now.begin(), now.end(), [](const Begun& a, const Begun& b) { return a.key < b.key; });
+    now.erase(
+        std::unique(now.begin(), now.end(), [](const Begun& a, const Begun& b) { return a.key == b.key; }),
+        now.end());
+    m_worldNow.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < now.size() || j < m_worldTouching.size()) {
+        if (j == m_worldTouching.size() || (i < now.size() && now[i].key < m_worldTouching[j].key)) {
+            const Begun& b = now[i];
+            if (b.sensor) {
+                contacts.QueueTrigger(*b.shape->collider, *b.other->collider, true);
+            } else {
+                const b2Vec2 relative = b.other->body->GetLinearVelocityFromWorldPoint(b.point) -
+                                        b.shape->body->GetLinearVelocity();
+                contacts.QueueCollision(*b.shape->collider, *b.other->collider, true,
+                                        {b.normal.x, b.normal.y}, {b.point.x, b.point.y}, b.separation,
+                                        {relative.x, relative.y});
+            }
+            ++i;
+        } else if (i == now.size() || m_worldTouching[j].key < now[i].key) {
+            const WorldPair& gone = m_worldTouching[j];
+            if (gone.particle != nullptr && gone.other != nullptr) {
+                if (gone.particle->m_isTrigger || gone.other->m_isTrigger) {
+                    contacts.QueueTrigger(*gone.particle, *gone.other, false);
+                } else {
+                    contacts.QueueCollision(*gone.particle, *gone.other, false, {}, {}, 0.0f, {});
+                }
+            }
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    for (const Begun& b : now) {
+        m_worldNow.push_back({b.key, b.shape->collider, b.other->collider});
+    }
+    m_worldTouching.swap(m_worldNow);
 }
 
 void ParticleSolver::Forget(const Collider2D& collider) {
@@ -604,6 +875,12 @@ void ParticleSolver::Forget(const Collider2D& collider) {
                                [](const Known& k, uint32_t v) { return k.id < v; });
     if (it != m_known.end() && it->id == collider.m_id) {
         it->collider = nullptr;
+    }
+    for (WorldPair& p : m_worldTouching) {
+        if (p.particle == &collider || p.other == &collider) {
+            p.particle = nullptr;
+            p.other = nullptr;
+        }
     }
 }
 

@@ -15,19 +15,24 @@ class ContactQueue;
 struct PhysicsBody;
 
 // Level matter is hundreds of small dynamic circles piled against one another. Box2D would keep a
-// contact for every pair of them within its fixed 0.1 margin and solve each one with eight
-// iterations and a time-of-impact pass, which costs ten times what the rest of a step does. So
-// particles (circle fixtures on dynamic bodies marked as particles) meet one another here
-// instead, and Box2D only sees them against everything else:
+// contact for every pair of them within its fixed 0.1 margin, an island and a broad-phase entry
+// for each, eight iterations over every contact and a time-of-impact pass, which costs ten times
+// what the rest of a step does. So particles (dynamic bodies marked as particles) are held out of
+// Box2D altogether: their b2Bodies are disabled there, and this solver moves them.
 //
 // - Before the Box2D step, Solve() finds the particle pairs that touch or will touch within the
-//   step (a grid of cells, so the cost grows with the particles, not their square), adds the
-//   contacts each particle has in Box2D with walls, pins and bodies, and solves all of them
-//   together as velocity constraints with friction, warm-started from the last step, so a pile on
-//   a floor carries its weight down to the floor. Box2D then integrates, and solves its own
-//   contacts, which are already at rest.
-// - After the step, Report() finds which particle colliders overlap (triggers included) and
-//   queues enter and exit messages for the pairs that began or ended, as Box2D would have.
+//   step (a grid of cells, so the cost grows with the particles, not their square), and each
+//   particle's contacts with the colliders of the Box2D world (walls, pins, the hero, rocks),
+//   found through the same cells. All of them are solved together as velocity constraints with
+//   friction, warm-started from the last step, so a pile on a floor carries its weight down to the
+//   floor; overlaps are pushed apart by position only, so piles neither sink nor bounce. Bodies of
+//   the Box2D world take their share of the impulses before Box2D steps them; the particles move.
+// - After the step, Report() finds which particle colliders touch one another or the world's
+//   colliders (triggers on either side included) and queues enter and exit messages for the pairs
+//   that began or ended, as Box2D would have.
+//
+// Only circle colliders of a particle take part; anything else on a particle's body is carried
+// along but meets nothing.
 class ParticleSolver {
 public:
     static constexpr int kIterations = 8;
@@ -38,22 +43,20 @@ public:
     ParticleSolver(const ParticleSolver&) = delete;
     ParticleSolver& operator=(const ParticleSolver&) = delete;
 
-    // A circle fixture of an enabled dynamic body marked as a particle.
-    static bool IsParticleFixture(b2Fixture* fixture);
-
     void Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
                b2Vec2 gravity, float dt);
-    // Right after the Box2D step: moves overlapping particles apart.
-    void Relax(float dt);
     void Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
                 ContactQueue& contacts);
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
 
-    int pairCount() const { return static_cast<int>(m_touching.size()); } // touching at the last report
+    // Pairs touching at the last report: particles with particles, and with the world's colliders.
+    int pairCount() const { return static_cast<int>(m_touching.size()); }
+    int worldPairCount() const { return static_cast<int>(m_worldTouching.size()); }
 
 private:
     struct Shape;
+    struct Other;
     struct Body;
     struct Constraint;
     struct Cells;
@@ -66,28 +69,46 @@ private:
         uint32_t id;
         Collider2D* collider; // null once forgotten
     };
+    struct WorldPair {
+        uint64_t key; // particle collider id, then the other's
+        Collider2D* particle;
+        Collider2D* other;
+        bool operator<(const WorldPair& o) const { return key < o.key; }
+    };
 
-    // Circle fixtures of particles (solid ones only, or all) in collider id order.
-    void Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly, float dt);
+    // Circle colliders of the particles (solid ones only, or all) in collider id order; with
+    // `bodies`, every held body also gets its place in the solve.
+    void Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly, float dt,
+                bool withBodies);
+    // The fixtures of the Box2D world, sorted into the cells they may reach a particle in.
+    void GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt, float reach);
     int BodyIndex(b2Body* body, float dt);
     // For each shape, the later shapes within a cell of it that another shape may meet (another
     // body, colliding layers) and that `accept` takes, in id order, handed to `take`.
     template <class Accept, class Take>
     void ForEachNear(const LayerMatrix& layers, float reach, Accept&& accept, Take&& take);
+    // Every world fixture whose box comes within `reach` of the shape's circle.
+    template <class Visit> void ForEachOther(const Shape& s, const LayerMatrix& layers, Visit&& visit);
     void AddParticlePairs(const LayerMatrix& layers, float dt);
-    void AddWorldContacts(float dt);
+    void AddWorldContacts(const LayerMatrix& layers, float dt);
     void WarmStart();
     void Iterate();
     void PushApart();
     void Finish(float dt);
+    void ReportWorld(const LayerMatrix& layers, ContactQueue& contacts);
 
     std::vector<Shape> m_shapes;
+    std::vector<Other> m_others;
     std::vector<Body> m_bodies;
     std::vector<Constraint> m_constraints;
     std::unique_ptr<Cells> m_cells;
+    std::vector<int> m_otherStart; // per cell, into m_otherItems
+    std::vector<int> m_otherItems;
     std::vector<Impulse> m_impulses[2]; // of the last solve: particle pairs, world contacts; by key
-    std::vector<uint64_t> m_touching;   // pairs of collider ids overlapping at the last report, sorted
+    std::vector<uint64_t> m_touching;   // pairs of particle collider ids touching at the last report
     std::vector<uint64_t> m_now;
+    std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
+    std::vector<WorldPair> m_worldNow;
     std::vector<int> m_near;
     std::vector<Known> m_known; // the colliders of m_touching, by id
     b2Vec2 m_gravity{0.0f, 0.0f};

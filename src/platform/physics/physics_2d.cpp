@@ -38,11 +38,16 @@ public:
     PointQuery(Vec2 point, int mask) : m_point(point.x, point.y), m_mask(mask) {}
     Collider2D* found = nullptr;
 
-    void Run(const b2World& world) {
+    void Run(const PhysicsWorld& pw) {
         b2AABB box;
         box.lowerBound = m_point - b2Vec2(b2_epsilon, b2_epsilon);
         box.upperBound = m_point + b2Vec2(b2_epsilon, b2_epsilon);
-        world.QueryAABB(this, box);
+        pw.box2d().QueryAABB(this, box);
+        pw.ForEachParticleFixture([&](b2Fixture& f) {
+            if (found == nullptr) {
+                ReportFixture(&f);
+            }
+        });
     }
     bool ReportFixture(b2Fixture* fixture) override {
         Collider2D* c = PhysicsWorld::ColliderOf(fixture);
@@ -94,10 +99,15 @@ public:
     }
     Collider2D* found = nullptr;
 
-    void Run(const b2World& world) {
+    void Run(const PhysicsWorld& pw) {
         b2AABB box;
         m_circle.ComputeAABB(&box, m_xf, 0);
-        world.QueryAABB(this, box);
+        pw.box2d().QueryAABB(this, box);
+        pw.ForEachParticleFixture([&](b2Fixture& f) {
+            if (found == nullptr || m_all != nullptr) {
+                ReportFixture(&f);
+            }
+        });
     }
     bool ReportFixture(b2Fixture* fixture) override {
         Collider2D* c = PhysicsWorld::ColliderOf(fixture);
@@ -135,7 +145,7 @@ CastHit Physics2D::LineCast(Vec2 from, Vec2 to, int layerMask) {
     }
     const Vec2 d = to - from;
     PointQuery inside(from, layerMask);
-    inside.Run(pw->box2d());
+    inside.Run(*pw);
     if (inside.found != nullptr) {
         CastHit hit;
         hit.collider = inside.found;
@@ -149,6 +159,15 @@ CastHit Physics2D::LineCast(Vec2 from, Vec2 to, int layerMask) {
     }
     ClosestRay ray(layerMask);
     pw->box2d().RayCast(&ray, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
+    // Particles are not in Box2D's tree; each is asked in turn, nearer ones winning.
+    pw->ForEachParticleFixture([&](b2Fixture& f) {
+        b2RayCastInput input{b2Vec2(from.x, from.y), b2Vec2(to.x, to.y), ray.fraction};
+        b2RayCastOutput output;
+        if (f.RayCast(&output, input, 0) && output.fraction < ray.fraction) {
+            ray.ReportFixture(&f, input.p1 + output.fraction * (input.p2 - input.p1), output.normal,
+                              output.fraction);
+        }
+    });
     if (ray.found == nullptr) {
         return {};
     }
@@ -180,7 +199,7 @@ Collider2D* Physics2D::OverlapCircle(Vec2 centre, float radius, int layerMask) {
         return nullptr;
     }
     CircleQuery q(centre, radius, layerMask, nullptr);
-    q.Run(pw->box2d());
+    q.Run(*pw);
     return q.found;
 }
 
@@ -192,7 +211,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 centre, float radius, 
     }
     if (PhysicsWorld* pw = Ready()) {
         CircleQuery q(centre, radius, layerMask, &out);
-        q.Run(pw->box2d());
+        q.Run(*pw);
     }
     return out;
 }
@@ -206,7 +225,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
         return nullptr;
     }
     PointQuery q(point, layerMask);
-    q.Run(pw->box2d());
+    q.Run(*pw);
     return q.found;
 }
 

@@ -30,11 +30,12 @@ struct PhysicsBody {
     Vec2 frozenPosition;         // held on the frozen axes
     Vec2 moveTarget;             // MovePosition's goal for the next step
     Vec2 velocityBeforeMove;
-    bool enabled = true; // mirrors b2Body::IsEnabled
+    bool enabled = true; // simulated and active; b2Body::IsEnabled as well unless held
     bool freezeX = false;
     bool freezeY = false;
     bool moving = false;   // a MovePosition is pending
-    bool particle = false; // meets other particles through the particle solver, not Box2D
+    bool particle = false; // a particle of level matter
+    bool held = false;     // moved by the particle solver; its b2Body is disabled in Box2D
     int solverIndex = -1;  // the particle solver's scratch while it solves
 };
 

@@ -143,7 +143,6 @@ void PhysicsWorld::FixedStep(float dt) {
     FlushPending();
     m_particles.Solve(m_bodies, m_layers, m_world.GetGravity(), dt);
     m_world.Step(dt, kVelocityIterations, kPositionIterations);
-    m_particles.Relax(dt);
     WriteBack();
     m_particles.Report(m_bodies, m_layers, m_contacts);
     m_overlaps.Update(m_world, m_layers, m_contacts);
@@ -313,11 +312,13 @@ PhysicsBody* PhysicsWorld::CreateBody(RigidBody2D& rb) {
     def.angularDamping = rb.m_angularDrag;
     def.gravityScale = rb.m_gravityScale;
     def.fixedRotation = (rb.m_constraints & RigidBody2D::FreezeRotation) != 0;
-    def.enabled = rb.m_simulated;
     def.allowSleep = !rb.m_particle; // a particle at rest still carries the ones above it
+    const bool held = rb.m_particle && rb.m_simulated && def.type == b2_dynamicBody;
+    def.enabled = rb.m_simulated && !held;
     PhysicsBody& pb = AddRecord(m_world.CreateBody(&def), t, &rb);
     pb.enabled = rb.m_simulated;
     pb.particle = rb.m_particle;
+    pb.held = held;
     pb.freezeX = (rb.m_constraints & RigidBody2D::FreezePositionX) != 0;
     pb.freezeY = (rb.m_constraints & RigidBody2D::FreezePositionY) != 0;
     rb.m_link = &pb;
@@ -362,7 +363,7 @@ void PhysicsWorld::SetBodyEnabled(PhysicsBody& pb, bool enabled) {
         return;
     }
     pb.enabled = enabled;
-    pb.body->SetEnabled(enabled);
+    UpdateHold(pb);
     if (enabled && pb.transform->changeCount() != pb.syncedChange) {
         Teleport(pb);
     }
@@ -375,9 +376,7 @@ void PhysicsWorld::BodyTypeChanged(PhysicsBody& pb) {
     }
     pb.body->SetType(type);
     ApplyMass(pb);
-    if (pb.particle) {
-        RefilterBody(pb); // only a dynamic particle leaves its particle pairs to the solver
-    }
+    UpdateHold(pb); // only a dynamic particle is the particle solver's
     for (Collider2D* c : pb.colliders) {
         if (!c->m_isTrigger) {
             continue;
@@ -433,12 +432,14 @@ void PhysicsWorld::SetConstraints(PhysicsBody& pb, int flags) {
 void PhysicsWorld::ParticleChanged(PhysicsBody& pb) {
     pb.particle = pb.rigidbody != nullptr && pb.rigidbody->m_particle;
     pb.body->SetSleepingAllowed(!pb.particle);
-    RefilterBody(pb);
+    UpdateHold(pb);
 }
 
-void PhysicsWorld::RefilterBody(PhysicsBody& pb) {
-    for (b2Fixture* f = pb.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        f->Refilter();
+void PhysicsWorld::UpdateHold(PhysicsBody& pb) {
+    pb.held = pb.particle && pb.enabled && pb.body->GetType() == b2_dynamicBody;
+    const bool inBox2D = pb.enabled && !pb.held;
+    if (pb.body->IsEnabled() != inBox2D) {
+        pb.body->SetEnabled(inBox2D); // its Box2D contacts end, or begin again
     }
 }
 
@@ -513,6 +514,10 @@ void PhysicsWorld::Attach(Collider2D& c) {
     c.BuildShapes(toBody, maker);
     c.m_link = pb;
     pb->colliders.push_back(&c);
+    if (pb->particle && std::any_of(c.m_fixtures.begin(), c.m_fixtures.end(),
+                                    [](b2Fixture* f) { return f->GetType() != b2Shape::e_circle; })) {
+        log::Warning("physics: '", c.gameObject().name, "' is a particle; only its circles meet anything");
+    }
     ApplyMass(*pb);
     if (c.m_isTrigger && pb->body->GetType() != b2_dynamicBody) {
         m_overlaps.Track(c);
@@ -626,9 +631,6 @@ int PhysicsWorld::LayerOf(b2Fixture* fixture) {
 }
 
 bool PhysicsWorld::LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    if (ParticleSolver::IsParticleFixture(a) && ParticleSolver::IsParticleFixture(b)) {
-        return false; // the particle solver's pair
-    }
     return m_layers.Collide(LayerOf(a), LayerOf(b));
 }
 

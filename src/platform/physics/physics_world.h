@@ -20,10 +20,10 @@ class RigidBody2D;
 
 // The one 2D physics simulation of a world: every body, collider and hinge lives in its b2World.
 // Each fixed step (after every FixedUpdate): fixtures and joints waiting since the last step are
-// made, transforms that game code moved teleport their bodies, the particle solver settles the
-// particles against one another and their surroundings, the world steps, frozen axes are held,
-// moving bodies write their pose back to their transforms, the particles' contacts and the
-// engine's own trigger pass are found, and the contact messages of the step are delivered.
+// made, transforms that game code moved teleport their bodies, the particle solver moves the
+// particles against one another and their surroundings, Box2D steps everything else, frozen axes
+// are held, moving bodies write their pose back to their transforms, the particles' contacts and
+// the engine's own trigger pass are found, and the contact messages of the step are delivered.
 class PhysicsWorld final : public WorldSystem {
 public:
     static constexpr int kVelocityIterations = 8;
@@ -52,6 +52,18 @@ public:
 
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
     const ParticleSolver& particles() const { return m_particles; }
+    // Every fixture of the particles the particle solver moves, which Box2D's own queries do not
+    // see: f(b2Fixture&).
+    template <class F> void ForEachParticleFixture(F&& f) const {
+        for (const auto& pb : m_bodies) {
+            if (pb->held) {
+                for (b2Fixture* fixture = pb->body->GetFixtureList(); fixture != nullptr;
+                     fixture = fixture->GetNext()) {
+                    f(*fixture);
+                }
+            }
+        }
+    }
     b2World& box2d() { return m_world; }
     const b2World& box2d() const { return m_world; }
     World& world() const { return m_owner; }
@@ -93,7 +105,9 @@ private:
     void SetConstraints(PhysicsBody& pb, int flags);
     void MaterialChanged(PhysicsBody& pb);
     void ParticleChanged(PhysicsBody& pb);
-    void RefilterBody(PhysicsBody& pb);
+    // A simulated dynamic particle is held out of Box2D (its b2Body disabled there) and moved by
+    // the particle solver.
+    void UpdateHold(PhysicsBody& pb);
 
     // Colliders.
     void QueueCollider(Collider2D& c);

@@ -167,5 +167,43 @@ TEST_F(ParticleTest, ADropDestroyedWhileTouchingIsForgotten) {
     EXPECT_EQ(physics.particles().pairCount(), 1);
 }
 
+TEST_F(ParticleTest, DropsMeetTheWorldsCollidersWithMessagesOnBothSides) {
+    BoxCollider2D* floor = Floor();
+    auto* floorLog = floor->gameObject().AddComponent<Recorder>();
+    SceneObject& gate = Object("gate", {1.0f, 0.2f});
+    BoxCollider2D* gateShape = Box(gate, {0.4f, 0.4f}, true);
+    auto* gateLog = gate.AddComponent<Recorder>();
+    SceneObject& drop = Drop("drop", {0.0f, 0.6f});
+    auto* dropLog = drop.AddComponent<Recorder>();
+    auto* dropShape = drop.GetComponent<CircleCollider2D>();
+    Step(30);
+    ASSERT_EQ(dropLog->Count("CollisionEnter", floor), 1);
+    const Collision2D& mine = dropLog->First("CollisionEnter")->collision;
+    EXPECT_NEAR(mine.contacts[0].normal.y, 1.0f, 1e-3f); // from the floor towards the drop
+    EXPECT_GT(mine.relativeVelocity.y, 0.0f);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", dropShape), 1);
+    EXPECT_NEAR(drop.transform.position().y, kRadius, 0.01f);
+
+    drop.GetComponent<RigidBody2D>()->SetVelocity({2.0f, 0.0f}); // slides into the trigger and through
+    Step(40);
+    EXPECT_EQ(dropLog->Count("TriggerEnter", gateShape), 1);
+    EXPECT_EQ(gateLog->Count("TriggerEnter", dropShape), 1);
+    EXPECT_EQ(dropLog->Count("TriggerExit", gateShape), 1);
+    EXPECT_EQ(dropLog->Count("CollisionExit", floor), 0) << "it slid along the floor the whole way";
+}
+
+TEST_F(ParticleTest, QueriesFindDropsThoughBox2DDoesNotHoldThem) {
+    SceneObject& drop = Drop("drop", {2.0f, 1.0f});
+    auto* shape = drop.GetComponent<CircleCollider2D>();
+    drop.GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+    Step();
+    const CastHit hit = Physics2D::LineCast({0.0f, 1.0f}, {4.0f, 1.0f});
+    EXPECT_EQ(hit.collider, shape);
+    EXPECT_NEAR(hit.point.x, 2.0f - kRadius, 1e-3f);
+    EXPECT_EQ(Physics2D::OverlapCircle({2.1f, 1.0f}, 0.05f), shape);
+    EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 1.05f}), shape);
+    EXPECT_EQ(Physics2D::LineCast({0.0f, 1.0f}, {4.0f, 1.0f}, LayerMask::Of(5)).collider, nullptr);
+}
+
 } // namespace
 } // namespace kast::physics_test
