@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/core/object.h"
-#include "platform/core/routine.h"
 
 namespace kast {
 
@@ -59,10 +59,10 @@ public:
     // Runs once before the first Update (and before the first FixedUpdate) of an active component.
     virtual void Start() {}
     // Runs before each physics step of 0.02 s of game time.
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate() { m_idle |= kIdleFixedUpdate; }
     // Runs once per frame; dt is scaled game time.
-    virtual void Update(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
+    virtual void Update(float /*dt*/) { m_idle |= kIdleUpdate; }
+    virtual void LateUpdate(float /*dt*/) { m_idle |= kIdleLateUpdate; }
     // Runs each time the component stops being active and enabled (also before OnDestroy).
     virtual void OnDisable() {}
     // Runs once when the component goes away: at the end of the frame of Destroy, or at a scene load.
@@ -92,6 +92,13 @@ private:
     void DropStoppedRoutines();
 
     SceneObject* m_object = nullptr;
+    // The per-frame hooks a component does not override: the base versions mark themselves here
+    // when first called, and the world calls them no more, so that hundreds of particles cost
+    // nothing per frame for what they do not do.
+    static constexpr uint8_t kIdleFixedUpdate = 1;
+    static constexpr uint8_t kIdleUpdate = 2;
+    static constexpr uint8_t kIdleLateUpdate = 4;
+    uint8_t m_idle = 0;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -1,9 +1,9 @@
 #include "platform/core/transform.h"
 
+#include "platform/core/scene_object.h"
+
 #include <algorithm>
 #include <string>
-
-#include "platform/core/scene_object.h"
 
 namespace kast {
 
@@ -94,8 +94,15 @@ void Transform::SetRotation(float worldDegrees) {
 }
 
 void Transform::SetWorldPoseFromPhysics(Vec2 position, float degrees) {
-    SetPosition(position);
-    SetRotation(degrees);
+    // SetPosition and SetRotation at once: the children hear of it once.
+    if (m_parent != nullptr) {
+        m_localPosition = m_parent->WorldMatrix().Inverse().Apply(position);
+        m_localRotation = degrees - m_parent->rotation();
+    } else {
+        m_localPosition = position;
+        m_localRotation = degrees;
+    }
+    MarkDirty();
 }
 
 const Affine2& Transform::WorldMatrix() const {

@@ -1,9 +1,9 @@
 #include "platform/core/world.h"
 
-#include <algorithm>
-
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+
+#include <algorithm>
 
 namespace kast {
 
@@ -44,7 +44,9 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void World::BeginBatch() { ++m_batchDepth; }
+void World::BeginBatch() {
+    ++m_batchDepth;
+}
 
 void World::EndBatch() {
     if (m_batchDepth == 0 || --m_batchDepth > 0) {
@@ -213,7 +215,7 @@ void World::Frame(float dt) {
         m_fixedAccumulator -= fixed;
         Time::fixedTime += fixed;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < m_systems.size(); ++i) {
             m_systems[i]->FixedStep(Time::fixedDeltaTime);
         }
@@ -221,7 +223,7 @@ void World::Frame(float dt) {
     Time::deltaTime = scaled;
 
     RunPendingStarts();
-    ForEachLive([scaled](Component& c) { c.Update(scaled); });
+    ForEachLive(Component::kIdleUpdate, [scaled](Component& c) { c.Update(scaled); });
 
     // Timed sequences keep running while their component is disabled, not while its object is off.
     size_t n = m_components.size();
@@ -235,7 +237,7 @@ void World::Frame(float dt) {
         }
     }
 
-    ForEachLive([scaled](Component& c) { c.LateUpdate(scaled); });
+    ForEachLive(Component::kIdleLateUpdate, [scaled](Component& c) { c.LateUpdate(scaled); });
     for (size_t i = 0; i < m_systems.size(); ++i) {
         m_systems[i]->LateFrame();
     }
@@ -254,8 +256,9 @@ void World::Render(Renderer& renderer) {
     for (const auto& s : m_systems) {
         order.push_back(s.get());
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const WorldSystem* a, const WorldSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    std::stable_sort(order.begin(), order.end(), [](const WorldSystem* a, const WorldSystem* b) {
+        return a->RenderOrder() < b->RenderOrder();
+    });
     for (WorldSystem* s : order) {
         s->Render(renderer);
     }
@@ -292,7 +295,9 @@ void World::RegisterScene(const std::string& name, std::function<void(World&)> b
     m_scenes[name] = std::move(build);
 }
 
-void World::LoadScene(const std::string& name) { m_pendingScene = name; }
+void World::LoadScene(const std::string& name) {
+    m_pendingScene = name;
+}
 
 bool World::LoadSceneNow(const std::string& name) {
     std::vector<SceneObject*> roots = RootObjects();
@@ -409,7 +414,8 @@ void World::DestroyNow(SceneObject& root) {
         SceneObject* o = *it;
         for (auto& c : o->m_components) {
             m_components[c->m_index] = nullptr;
-            std::replace(m_pendingStart.begin(), m_pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(m_pendingStart.begin(), m_pendingStart.end(), c.get(),
+                         static_cast<Component*>(nullptr));
         }
         o->transform.DetachFromParent();
         for (Transform* child : o->transform.children()) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/core/scene_object.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/core/scene_object.h"
 
 namespace kast {
 
@@ -139,12 +139,13 @@ private:
     void DestroyNow(SceneObject& root);
     void DestroyComponentNow(Component& c);
     void Compact();
-    template <class F> void ForEachLive(F&& f) {
+    // Every started, enabled, active component that has not shown `idle` to be nothing to it.
+    template <class F> void ForEachLive(uint8_t idle, F&& f) {
         size_t n = m_components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = m_components[i];
-            if (c != nullptr && c->m_started && !c->m_destroyQueued && c->m_enabled &&
-                c->m_object->m_activeInHierarchy) {
+            if (c != nullptr && (c->m_idle & idle) == 0 && c->m_started && !c->m_destroyQueued &&
+                c->m_enabled && c->m_object->m_activeInHierarchy) {
                 f(*c);
             }
         }

@@ -16,7 +16,7 @@ namespace {
 constexpr float kSlop = 0.005f;        // overlap left alone, as Box2D's own linear slop
 constexpr float kBaumgarte = 0.2f;     // share of a deeper overlap pushed out per step
 constexpr float kMaxPush = 1.0f;       // fastest such push, world units per second
-constexpr float kMaxReach = 0.1f;      // farthest a particle is looked ahead for another one in a step
+constexpr float kMaxReach = 0.03f;     // farthest a particle is looked ahead for another one in a step
 constexpr float kMaxWorldReach = 0.3f; // and for the world's colliders, which may be thin
 constexpr int kMaxCellsPerSide = 256;
 
@@ -112,8 +112,6 @@ struct ParticleSolver::Body {
     b2Body* body;
     PhysicsBody* record;
     b2Vec2 centre; // of mass
-    b2Vec2 v;      // velocity at the end of the step, as solved so far
-    float w;       // angular, radians per second
     float invMass;
     float invInertia;
     float pushInvMass; // only particles are pushed out of overlaps; the world's bodies stand
@@ -145,15 +143,25 @@ struct ParticleSolver::Constraint {
 // Shapes sorted into square cells over their bounding box; a pair closer than one cell is always
 // in neighbouring cells. A very spread-out set gets bigger cells rather than a huge grid.
 struct ParticleSolver::Cells {
+    // A shape's place, copied out in cell order so that a cell's shapes are read together.
+    struct Point {
+        b2Vec2 centre;
+        float radius;
+        float reach;
+        const b2Body* body;
+        uint32_t id;
+        int index; // in the shape list
+        int layer;
+    };
     float size = 1.0f;
     float x0 = 0.0f;
     float y0 = 0.0f;
     int nx = 1;
     int ny = 1;
     std::vector<int> start;
-    std::vector<int> items;
     std::vector<int> cellOf;
     std::vector<int> fill;
+    std::vector<Point> points;
 
     void Build(const std::vector<Shape>& shapes, float cell) {
         float x1 = -1e30f;
@@ -179,10 +187,12 @@ struct ParticleSolver::Cells {
         for (size_t c = 1; c < start.size(); ++c) {
             start[c] += start[c - 1];
         }
-        items.resize(shapes.size());
+        points.resize(shapes.size());
         fill.assign(start.begin(), start.end() - 1);
         for (size_t i = 0; i < shapes.size(); ++i) {
-            items[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = static_cast<int>(i);
+            const Shape& s = shapes[i];
+            points[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = {
+                s.centre, s.radius, s.reach, s.body, s.id, static_cast<int>(i), s.layer};
         }
     }
     int CellX(float x) const { return std::clamp(static_cast<int>((x - x0) / size), 0, nx - 1); }
@@ -192,12 +202,13 @@ struct ParticleSolver::Cells {
     template <class Visit> void Near(int i, Visit&& visit) const {
         const int cx = cellOf[static_cast<size_t>(i)] % nx;
         const int cy = cellOf[static_cast<size_t>(i)] / nx;
+        const int x0 = std::max(cx - 1, 0);
+        const int x1 = std::min(cx + 1, nx - 1);
         for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx - 1); ++x) {
-                const int c = x + y * nx;
-                for (int k = start[static_cast<size_t>(c)]; k < start[static_cast<size_t>(c + 1)]; ++k) {
-                    visit(items[static_cast<size_t>(k)]);
-                }
+            // The cells of one row are neighbours in the list too.
+            const int end = start[static_cast<size_t>(x1 + y * nx + 1)];
+            for (int k = start[static_cast<size_t>(x0 + y * nx)]; k < end; ++k) {
+                visit(points[static_cast<size_t>(k)]);
             }
         }
     }
@@ -208,41 +219,50 @@ ParticleSolver::~ParticleSolver() = default;
 
 // ---- gathering ------------------------------------------------------------------------------
 
-void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly, float dt,
-                            bool withBodies) {
-    m_shapes.clear();
+void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, uint64_t epoch) {
+    if (epoch == m_epoch) {
+        return;
+    }
+    m_epoch = epoch;
+    m_held.clear();
+    m_solid.clear();
+    m_all.clear();
     for (const auto& up : bodies) {
-        const PhysicsBody& pb = *up;
+        PhysicsBody& pb = *up;
         if (!pb.held) {
             continue;
         }
+        m_held.push_back(&pb);
         b2Body* body = pb.body;
-        const int index = withBodies ? BodyIndex(body, dt) : -1;
-        const float reach = std::min(body->GetLinearVelocity().Length() * dt, kMaxReach);
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-            if (f->GetType() != b2Shape::e_circle || (solidOnly && f->IsSensor())) {
-                continue;
-            }
             Collider2D* c = PhysicsWorld::ColliderOf(f);
-            if (c == nullptr) {
+            if (f->GetType() != b2Shape::e_circle || c == nullptr) {
                 continue;
             }
-            Shape& s = m_shapes.emplace_back();
+            Shape& s = m_all.emplace_back();
             s.fixture = f;
             s.collider = c;
             s.body = body;
             s.id = c->m_id;
-            s.bodyIndex = index;
+            s.bodyIndex = -1;
             s.layer = c->m_layer;
-            s.centre = body->GetWorldPoint(s.circle().m_p);
             s.radius = s.circle().m_radius;
-            s.reach = reach;
             s.sensor = f->IsSensor();
+            if (!s.sensor) {
+                m_solid.push_back(s);
+            }
         }
     }
     auto byId = [](const Shape& a, const Shape& b) { return a.id < b.id; };
-    if (!std::is_sorted(m_shapes.begin(), m_shapes.end(), byId)) {
-        std::sort(m_shapes.begin(), m_shapes.end(), byId);
+    std::sort(m_all.begin(), m_all.end(), byId);
+    std::sort(m_solid.begin(), m_solid.end(), byId);
+}
+
+void ParticleSolver::Refresh(std::vector<Shape>& shapes, float dt) {
+    for (Shape& s : shapes) {
+        s.centre = s.body->GetWorldPoint(s.circle().m_p);
+        s.layer = s.collider->m_layer; // petrified matter changes layer
+        s.reach = std::min(s.body->GetLinearVelocity().Length() * dt, kMaxReach);
     }
 }
 
@@ -338,8 +358,9 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     b.push.SetZero();
     b.invMass = 0.0f;
     b.invInertia = 0.0f;
-    b.v = body->GetLinearVelocity();
-    b.w = body->GetAngularVelocity();
+    // The velocity at the end of the step, as solved so far (m_v, m_w).
+    b2Vec2 v = body->GetLinearVelocity();
+    float w = body->GetAngularVelocity();
     const bool frozen = pb != nullptr && (pb->freezeX || pb->freezeY);
     if (body->GetType() == b2_dynamicBody && !frozen) {
         const float mass = body->GetMass();
@@ -349,17 +370,19 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
         b.invInertia = !body->IsFixedRotation() && inertia > 0.0f ? 1.0f / inertia : 0.0f;
         if (b.held || body->IsAwake()) {
             // Where the integration takes it before contacts are solved, as Box2D's does.
-            b.v += dt * body->GetGravityScale() * m_gravity;
-            b.v *= 1.0f / (1.0f + dt * body->GetLinearDamping());
-            b.w *= 1.0f / (1.0f + dt * body->GetAngularDamping());
+            v += dt * body->GetGravityScale() * m_gravity;
+            v *= 1.0f / (1.0f + dt * body->GetLinearDamping());
+            w *= 1.0f / (1.0f + dt * body->GetAngularDamping());
         } else {
-            b.v.SetZero(); // asleep: at rest until something pushes it
-            b.w = 0.0f;
+            v.SetZero(); // asleep: at rest until something pushes it
+            w = 0.0f;
         }
     } else if (body->GetType() == b2_staticBody) {
-        b.v.SetZero();
-        b.w = 0.0f;
+        v.SetZero();
+        w = 0.0f;
     }
+    m_v.push_back(v);
+    m_w.push_back(w);
     b.pushInvMass = b.held ? b.invMass : 0.0f;
     const int index = static_cast<int>(m_bodies.size()) - 1;
     if (pb != nullptr) {
@@ -402,28 +425,71 @@ void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float in
 
 } // namespace
 
-template <class Accept, class Take>
-void ParticleSolver::ForEachNear(const LayerMatrix& layers, float reach, Accept&& accept, Take&& take) {
+template <class Accept>
+void ParticleSolver::FindPairs(const LayerMatrix& layers, float reach, Accept&& accept) {
     float radius = 0.0f;
     for (const Shape& s : m_shapes) {
         radius = std::max(radius, s.radius);
     }
-    m_cells->Build(m_shapes, 2.0f * (radius + reach) + kSlop);
-    std::vector<int>& near = m_near;
-    for (int i = 0; i < static_cast<int>(m_shapes.size()); ++i) {
-        const Shape& si = m_shapes[static_cast<size_t>(i)];
-        near.clear();
-        m_cells->Near(i, [&](int j) {
-            if (j <= i) {
-                return;
+    Cells& cells = *m_cells;
+    cells.Build(m_shapes, 2.0f * (radius + reach) + kSlop);
+    m_found.clear();
+    auto consider = [&](const Cells::Point& a, const Cells::Point& b) {
+        if (a.body != b.body && accept(a, b, layers.Collide(a.layer, b.layer))) {
+            m_found.push_back(a.index < b.index ? std::pair{a.index, b.index} : std::pair{b.index, a.index});
+        }
+    };
+    // Each pair once: a cell against itself and the four neighbours ahead of it.
+    const Cells::Point* points = cells.points.data();
+    for (int cy = 0; cy < cells.ny; ++cy) {
+        for (int cx = 0; cx < cells.nx; ++cx) {
+            const int c = cx + cy * cells.nx;
+            const int begin = cells.start[static_cast<size_t>(c)];
+            const int end = cells.start[static_cast<size_t>(c + 1)];
+            if (begin == end) {
+                continue;
             }
-            const Shape& sj = m_shapes[static_cast<size_t>(j)];
-            if (sj.body != si.body && layers.Collide(si.layer, sj.layer) && accept(si, sj)) {
-                near.push_back(j);
+            // The rest of this cell and the next one in the row, which follows it in the list.
+            const int rowEnd = cells.start[static_cast<size_t>(cx + 1 < cells.nx ? c + 2 : c + 1)];
+            for (int k = begin; k < end; ++k) {
+                for (int m = k + 1; m < rowEnd; ++m) {
+                    consider(points[k], points[m]);
+                }
             }
-        });
-        std::sort(near.begin(), near.end()); // index order is id order, so keys come out sorted
-        take(si, near);
+            if (cy + 1 == cells.ny) {
+                continue;
+            }
+            // The three cells above, side by side in the list.
+            const int up = c + cells.nx;
+            const int upBegin = cells.start[static_cast<size_t>(cx > 0 ? up - 1 : up)];
+            const int upEnd = cells.start[static_cast<size_t>(cx + 1 < cells.nx ? up + 2 : up + 1)];
+            for (int k = begin; k < end; ++k) {
+                for (int m = upBegin; m < upEnd; ++m) {
+                    consider(points[k], points[m]);
+                }
+            }
+        }
+    }
+    // Into shape order, which is id order, so that the keys come out sorted: counted by the first
+    // shape, then each shape's few sorted by the second.
+    m_pairStart.assign(m_shapes.size() + 1, 0);
+    for (const auto& pr : m_found) {
+        ++m_pairStart[static_cast<size_t>(pr.first) + 1];
+    }
+    for (size_t i = 1; i < m_pairStart.size(); ++i) {
+        m_pairStart[i] += m_pairStart[i - 1];
+    }
+    m_pairs.resize(m_found.size());
+    m_fill.assign(m_pairStart.begin(), m_pairStart.end() - 1);
+    for (const auto& pr : m_found) {
+        m_pairs[static_cast<size_t>(m_fill[static_cast<size_t>(pr.first)]++)] = pr;
+    }
+    for (size_t i = 0; i + 1 < m_pairStart.size(); ++i) {
+        const auto from = m_pairs.begin() + m_pairStart[i];
+        const auto to = m_pairs.begin() + m_pairStart[i + 1];
+        if (to - from > 1) {
+            std::sort(from, to);
+        }
     }
 }
 
@@ -452,12 +518,13 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
         reach = std::max(reach, s.reach);
     }
-    auto accept = [](const Shape& si, const Shape& sj) {
+    FindPairs(layers, reach, [](const Cells::Point& si, const Cells::Point& sj, bool collide) {
         const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
-        return b2DistanceSquared(si.centre, sj.centre) < limit * limit;
-    };
-    ForEachNear(layers, reach, accept, [&](const Shape& si, const std::vector<int>& near) {
-        for (int j : near) {
+        return collide && b2DistanceSquared(si.centre, sj.centre) < limit * limit;
+    });
+    {
+        for (const auto& [i, j] : m_pairs) {
+            const Shape& si = m_shapes[static_cast<size_t>(i)];
             const Shape& sj = m_shapes[static_cast<size_t>(j)];
             const Body& a = m_bodies[static_cast<size_t>(si.bodyIndex)];
             const Body& b = m_bodies[static_cast<size_t>(sj.bodyIndex)];
@@ -483,7 +550,7 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
             c.pushMass = a.pushInvMass + b.pushInvMass > 0.0f ? 1.0f / (a.pushInvMass + b.pushInvMass) : 0.0f;
             c.plain = c.friction == 0.0f && a.invInertia == 0.0f && b.invInertia == 0.0f;
         }
-    });
+    }
 }
 
 void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
@@ -575,56 +642,131 @@ void ParticleSolver::WarmStart() {
         Body& a = m_bodies[static_cast<size_t>(c.a)];
         Body& b = m_bodies[static_cast<size_t>(c.b)];
         const b2Vec2 p = c.normalImpulse * c.normal + c.tangentImpulse * b2Cross(c.normal, 1.0f);
-        Apply(p, c.ra, c.rb, a.v, a.w, a.invMass, a.invInertia, b.v, b.w, b.invMass, b.invInertia);
-        a.pushed = b.pushed = true;
+        Apply(p, c.ra, c.rb, m_v[static_cast<size_t>(c.a)], m_w[static_cast<size_t>(c.a)], a.invMass,
+              a.invInertia, m_v[static_cast<size_t>(c.b)], m_w[static_cast<size_t>(c.b)], b.invMass,
+              b.invInertia);
+    }
+}
+
+// Most contacts are between bodies that do not spin: those are solved from compact copies, the
+// frictionless ones apart from the rubbing ones, and the rest (gems roll) in full.
+void ParticleSolver::Sort() {
+    m_plain.clear();
+    m_rub.clear();
+    m_full.clear();
+    m_overlaps.clear();
+    for (int i = 0; i < static_cast<int>(m_constraints.size()); ++i) {
+        const Constraint& c = m_constraints[static_cast<size_t>(i)];
+        if (c.push != 0.0f) {
+            m_overlaps.push_back(i);
+        }
+        const Body& a = m_bodies[static_cast<size_t>(c.a)];
+        const Body& b = m_bodies[static_cast<size_t>(c.b)];
+        if (a.invInertia != 0.0f || b.invInertia != 0.0f) {
+            m_full.push_back(i);
+            continue;
+        }
+        Linear l{c.a,           c.b,      c.normal,   a.invMass,       b.invMass,        c.normalMass,
+                 c.tangentMass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
+        (c.friction == 0.0f ? m_plain : m_rub).push_back(l);
+    }
+    // Neighbouring contacts share a body, and each would wait for the one before to write it:
+    // taken eight apart, they can be worked on side by side.
+    for (std::vector<Linear>* list : {&m_plain, &m_rub}) {
+        m_spread.clear();
+        constexpr size_t kApart = 16;
+        for (size_t k = 0; k < kApart; ++k) {
+            for (size_t i = k; i < list->size(); i += kApart) {
+                m_spread.push_back((*list)[i]);
+            }
+        }
+        list->swap(m_spread);
     }
 }
 
 void ParticleSolver::Iterate() {
-    for (Constraint& c : m_constraints) {
-        Body& a = m_bodies[static_cast<size_t>(c.a)];
-        Body& b = m_bodies[static_cast<size_t>(c.b)];
-        if (c.plain) { // two drops that neither spin nor rub: the normal alone, along the centres
-            const float vn = b2Dot(a.v - b.v, c.normal);
-            const float normalImpulse = std::max(c.normalImpulse - c.normalMass * (vn - c.target), 0.0f);
-            const float dn = normalImpulse - c.normalImpulse;
-            if (dn != 0.0f) {
-                c.normalImpulse = normalImpulse;
-                a.v += (a.invMass * dn) * c.normal;
-                b.v -= (b.invMass * dn) * c.normal;
-                a.pushed = b.pushed = true;
-            }
-            continue;
-        }
-        const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
+    // Everything is read into locals first: the compiler cannot know that writing a velocity
+    // leaves the contact alone.
+    b2Vec2* __restrict v = m_v.data();
+    for (Linear& c : m_plain) {
+        const b2Vec2 n = c.normal;
+        b2Vec2 va = v[c.a];
+        b2Vec2 vb = v[c.b];
+        const float old = c.normalImpulse;
+        const float impulse = std::max(old - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
+        const float dn = impulse - old;
+        c.normalImpulse = impulse;
+        va += (c.invMassA * dn) * n;
+        vb -= (c.invMassB * dn) * n;
+        v[c.a] = va;
+        v[c.b] = vb;
+    }
+    for (Linear& c : m_rub) {
         // Friction first, bounded by what the normal impulse carries, as Box2D does.
-        b2Vec2 dv = a.v + b2Cross(a.w, c.ra) - b.v - b2Cross(b.w, c.rb);
+        const b2Vec2 n = c.normal;
+        const b2Vec2 tangent = b2Cross(n, 1.0f);
+        const float imA = c.invMassA;
+        const float imB = c.invMassB;
+        b2Vec2 va = v[c.a];
+        b2Vec2 vb = v[c.b];
+        const float maxFriction = c.friction * c.normalImpulse;
+        const float oldT = c.tangentImpulse;
+        const float tangentImpulse =
+            std::clamp(oldT - c.tangentMass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
+        const float dt = tangentImpulse - oldT;
+        va += (imA * dt) * tangent;
+        vb -= (imB * dt) * tangent;
+        const float oldN = c.normalImpulse;
+        const float normalImpulse = std::max(oldN - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
+        const float dn = normalImpulse - oldN;
+        va += (imA * dn) * n;
+        vb -= (imB * dn) * n;
+        c.tangentImpulse = tangentImpulse;
+        c.normalImpulse = normalImpulse;
+        v[c.a] = va;
+        v[c.b] = vb;
+    }
+    float* w = m_w.data();
+    for (int i : m_full) {
+        Constraint& c = m_constraints[static_cast<size_t>(i)];
+        const Body& a = m_bodies[static_cast<size_t>(c.a)];
+        const Body& b = m_bodies[static_cast<size_t>(c.b)];
+        b2Vec2& va = v[c.a];
+        b2Vec2& vb = v[c.b];
+        float& wa = w[c.a];
+        float& wb = w[c.b];
+        const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
+        b2Vec2 dv = va + b2Cross(wa, c.ra) - vb - b2Cross(wb, c.rb);
         const float maxFriction = c.friction * c.normalImpulse;
         const float tangentImpulse =
             std::clamp(c.tangentImpulse - c.tangentMass * b2Dot(dv, tangent), -maxFriction, maxFriction);
         const float dt = tangentImpulse - c.tangentImpulse;
         c.tangentImpulse = tangentImpulse;
-        dv = a.v + b2Cross(a.w, c.ra) - b.v - b2Cross(b.w, c.rb);
+        dv = va + b2Cross(wa, c.ra) - vb - b2Cross(wb, c.rb);
         const float normalImpulse =
             std::max(c.normalImpulse - c.normalMass * (b2Dot(dv, c.normal) - c.target), 0.0f);
         const float dn = normalImpulse - c.normalImpulse;
         c.normalImpulse = normalImpulse;
-        if (dt == 0.0f && dn == 0.0f) {
-            continue;
+        Apply(dn * c.normal + dt * tangent, c.ra, c.rb, va, wa, a.invMass, a.invInertia, vb, wb, b.invMass,
+              b.invInertia);
+    }
+}
+
+void ParticleSolver::Unsort() {
+    for (const std::vector<Linear>* list : {&m_plain, &m_rub}) {
+        for (const Linear& l : *list) {
+            Constraint& c = m_constraints[static_cast<size_t>(l.source)];
+            c.normalImpulse = l.normalImpulse;
+            c.tangentImpulse = l.tangentImpulse;
         }
-        Apply(dn * c.normal + dt * tangent, c.ra, c.rb, a.v, a.w, a.invMass, a.invInertia, b.v, b.w,
-              b.invMass, b.invInertia);
-        a.pushed = b.pushed = true;
     }
 }
 
 // Overlaps are pushed apart by a velocity of their own, which only moves the particles this step
 // and never becomes motion: a pile does not bounce.
 void ParticleSolver::PushApart() {
-    for (Constraint& c : m_constraints) {
-        if (c.push == 0.0f) {
-            continue;
-        }
+    for (int i : m_overlaps) {
+        Constraint& c = m_constraints[static_cast<size_t>(i)];
         Body& a = m_bodies[static_cast<size_t>(c.a)];
         Body& b = m_bodies[static_cast<size_t>(c.b)];
         const float vn = b2Dot(a.push - b.push, c.normal);
@@ -641,6 +783,9 @@ void ParticleSolver::Finish(float dt) {
     m_impulses[1].clear();
     for (const Constraint& c : m_constraints) {
         m_impulses[c.world ? 1 : 0].push_back({c.key, c.normalImpulse, c.tangentImpulse});
+        if (c.normalImpulse != 0.0f || c.tangentImpulse != 0.0f) {
+            m_bodies[static_cast<size_t>(c.b)].pushed = true; // only the world's bodies need to know
+        }
     }
     for (Body& b : m_bodies) {
         if (b.record != nullptr) {
@@ -649,16 +794,18 @@ void ParticleSolver::Finish(float dt) {
         b2Body* body = b.body;
         if (b.held) {
             // The particle moves here, as Box2D would have moved it, and as far at most.
-            b2Vec2 move = dt * (b.v + b.push);
+            const b2Vec2 v = m_v[static_cast<size_t>(&b - m_bodies.data())];
+            const float w = m_w[static_cast<size_t>(&b - m_bodies.data())];
+            b2Vec2 move = dt * (v + b.push);
             if (const float length = move.Length(); length > b2_maxTranslation) {
                 move *= b2_maxTranslation / length;
             }
-            const float turn = std::clamp(dt * b.w, -b2_maxRotation, b2_maxRotation);
+            const float turn = std::clamp(dt * w, -b2_maxRotation, b2_maxRotation);
             body->SetTransform(body->GetPosition() + move,
                                body->GetAngle() + (b.invInertia > 0.0f ? turn : 0.0f));
-            body->SetLinearVelocity(b.v);
+            body->SetLinearVelocity(v);
             if (b.invInertia > 0.0f) {
-                body->SetAngularVelocity(b.w);
+                body->SetAngularVelocity(w);
             }
             continue;
         }
@@ -666,21 +813,32 @@ void ParticleSolver::Finish(float dt) {
             continue;
         }
         // Undo what Box2D's integration will add, so that it arrives at the solved velocity.
-        b2Vec2 v = (1.0f + dt * body->GetLinearDamping()) * b.v;
+        b2Vec2 v = (1.0f + dt * body->GetLinearDamping()) * m_v[static_cast<size_t>(&b - m_bodies.data())];
         v -= dt * body->GetGravityScale() * m_gravity;
         body->SetLinearVelocity(v);
         if (b.invInertia > 0.0f) {
-            body->SetAngularVelocity((1.0f + dt * body->GetAngularDamping()) * b.w);
+            body->SetAngularVelocity((1.0f + dt * body->GetAngularDamping()) *
+                                     m_w[static_cast<size_t>(&b - m_bodies.data())]);
         }
     }
 }
 
 void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-                           b2Vec2 gravity, float dt) {
+                           b2Vec2 gravity, float dt, uint64_t epoch) {
     m_gravity = gravity;
     m_bodies.clear();
+    m_v.clear();
+    m_w.clear();
     m_constraints.clear();
-    Gather(bodies, true, dt, true);
+    Gather(bodies, epoch);
+    for (PhysicsBody* pb : m_held) {
+        BodyIndex(pb->body, dt);
+    }
+    m_shapes.swap(m_solid);
+    Refresh(m_shapes, dt);
+    for (Shape& s : m_shapes) {
+        s.bodyIndex = RecordOf(s.body)->solverIndex;
+    }
     if (!m_shapes.empty()) {
         AddParticlePairs(layers, dt);
         float reach = 0.0f;
@@ -690,38 +848,45 @@ void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodi
         GatherOthers(bodies, dt, reach);
         AddWorldContacts(layers, dt);
         WarmStart();
+        Sort();
         for (int i = 0; i < kIterations; ++i) {
             Iterate();
         }
+        Unsort();
         for (int i = 0; i < kPushIterations; ++i) {
             PushApart();
         }
     }
     Finish(dt); // held particles without a solid circle still fall
+    m_shapes.swap(m_solid);
 }
 
 // ---- contact messages -----------------------------------------------------------------------
 
+// Drops at rest sit exactly against one another; a pair that touched keeps touching until it is a
+// slop apart, so that it does not flicker in and out.
+template <class A, class B> bool ParticleSolver::Touching(const A& a, const B& b, float d2) const {
+    const float limit = a.radius + b.radius;
+    return d2 <= limit * limit || (d2 <= (limit + kSlop) * (limit + kSlop) &&
+                                   std::binary_search(m_touching.begin(), m_touching.end(),
+                                                      PairKey(std::min(a.id, b.id), std::max(a.id, b.id))));
+}
+
 void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies,
-                            const LayerMatrix& layers, ContactQueue& contacts) {
-    Gather(bodies, false, 0.0f, false);
+                            const LayerMatrix& layers, ContactQueue& contacts, uint64_t epoch) {
+    Gather(bodies, epoch);
+    m_shapes.swap(m_all);
+    Refresh(m_shapes, 0.0f);
     m_now.clear();
     m_worldNow.clear();
     if (!m_shapes.empty()) {
-        // Drops at rest sit exactly against one another; a pair that touched keeps touching until
-        // it is a slop apart, so that it does not flicker in and out.
-        auto accept = [this](const Shape& si, const Shape& sj) {
-            const float limit = si.radius + sj.radius;
-            const float d2 = b2DistanceSquared(si.centre, sj.centre);
-            return d2 <= limit * limit ||
-                   (d2 <= (limit + kSlop) * (limit + kSlop) &&
-                    std::binary_search(m_touching.begin(), m_touching.end(), PairKey(si.id, sj.id)));
-        };
-        ForEachNear(layers, 0.0f, accept, [this](const Shape& si, const std::vector<int>& near) {
-            for (int j : near) {
-                m_now.push_back(PairKey(si.id, m_shapes[static_cast<size_t>(j)].id));
-            }
+        FindPairs(layers, 0.0f, [this](const Cells::Point& si, const Cells::Point& sj, bool collide) {
+            return collide && Touching(si, sj, b2DistanceSquared(si.centre, sj.centre));
         });
+        for (const auto& [a, b] : m_pairs) {
+            m_now.push_back(
+                PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
+        }
         GatherOthers(bodies, 0.0f, 0.0f);
     }
     auto shapeOf = [this](uint32_t id) -> const Shape* {
@@ -780,6 +945,7 @@ void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bod
         }
     }
     ReportWorld(layers, contacts);
+    m_shapes.swap(m_all);
 }
 
 void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contacts) {

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kast {
@@ -43,10 +44,12 @@ public:
     ParticleSolver(const ParticleSolver&) = delete;
     ParticleSolver& operator=(const ParticleSolver&) = delete;
 
+    // `epoch` changes whenever a particle's body or fixture may have come or gone since the last call;
+    // until it does, the particles are those found last time.
     void Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-               b2Vec2 gravity, float dt);
+               b2Vec2 gravity, float dt, uint64_t epoch);
     void Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-                ContactQueue& contacts);
+                ContactQueue& contacts, uint64_t epoch);
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
 
@@ -69,6 +72,21 @@ private:
         uint32_t id;
         Collider2D* collider; // null once forgotten
     };
+    // A contact between bodies that do not spin, copied out for solving.
+    struct Linear {
+        int a;
+        int b;
+        b2Vec2 normal;
+        float invMassA;
+        float invMassB;
+        float normalMass;
+        float tangentMass;
+        float target;
+        float friction;
+        float normalImpulse;
+        float tangentImpulse;
+        int source; // in m_constraints
+    };
     struct WorldPair {
         uint64_t key; // particle collider id, then the other's
         Collider2D* particle;
@@ -76,31 +94,45 @@ private:
         bool operator<(const WorldPair& o) const { return key < o.key; }
     };
 
-    // Circle colliders of the particles (solid ones only, or all) in collider id order; with
-    // `bodies`, every held body also gets its place in the solve.
-    void Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, bool solidOnly, float dt,
-                bool withBodies);
+    // The circle colliders of the particles, solid ones and all, in collider id order, and the
+    // bodies they are on; found afresh when the epoch has changed.
+    void Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, uint64_t epoch);
+    // The shapes' places now, and how far they may travel this step.
+    static void Refresh(std::vector<Shape>& shapes, float dt);
     // The fixtures of the Box2D world, sorted into the cells they may reach a particle in.
     void GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt, float reach);
     int BodyIndex(b2Body* body, float dt);
-    // For each shape, the later shapes within a cell of it that another shape may meet (another
-    // body, colliding layers) and that `accept` takes, in id order, handed to `take`.
-    template <class Accept, class Take>
-    void ForEachNear(const LayerMatrix& layers, float reach, Accept&& accept, Take&& take);
+    // The pairs of shapes within a cell of each other that may meet (other bodies, colliding
+    // layers) and that `accept` takes, into m_pairs as (first, second) shape indices, sorted.
+    template <class Accept> void FindPairs(const LayerMatrix& layers, float reach, Accept&& accept);
     // Every world fixture whose box comes within `reach` of the shape's circle.
     template <class Visit> void ForEachOther(const Shape& s, const LayerMatrix& layers, Visit&& visit);
     void AddParticlePairs(const LayerMatrix& layers, float dt);
+    template <class A, class B> bool Touching(const A& a, const B& b, float d2) const;
     void AddWorldContacts(const LayerMatrix& layers, float dt);
     void WarmStart();
+    void Sort();
     void Iterate();
+    void Unsort();
     void PushApart();
     void Finish(float dt);
     void ReportWorld(const LayerMatrix& layers, ContactQueue& contacts);
 
-    std::vector<Shape> m_shapes;
+    std::vector<Shape> m_shapes; // those of the pass under way (solid ones, or all)
+    std::vector<Shape> m_solid;
+    std::vector<Shape> m_all;
+    std::vector<PhysicsBody*> m_held;
+    uint64_t m_epoch = ~0ull;
     std::vector<Other> m_others;
     std::vector<Body> m_bodies;
     std::vector<Constraint> m_constraints;
+    std::vector<b2Vec2> m_v; // each body's velocity at the end of the step, as solved so far
+    std::vector<float> m_w;  // and its spin, radians per second
+    std::vector<Linear> m_plain;
+    std::vector<Linear> m_rub;
+    std::vector<Linear> m_spread;
+    std::vector<int> m_full;
+    std::vector<int> m_overlaps; // constraints with an overlap to push apart
     std::unique_ptr<Cells> m_cells;
     std::vector<int> m_otherStart; // per cell, into m_otherItems
     std::vector<int> m_otherItems;
@@ -109,7 +141,10 @@ private:
     std::vector<uint64_t> m_now;
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
-    std::vector<int> m_near;
+    std::vector<std::pair<int, int>> m_found;
+    std::vector<std::pair<int, int>> m_pairs;
+    std::vector<int> m_pairStart;
+    std::vector<int> m_fill;
     std::vector<Known> m_known; // the colliders of m_touching, by id
     b2Vec2 m_gravity{0.0f, 0.0f};
 };

@@ -141,10 +141,10 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms(dt);
     FlushPending();
-    m_particles.Solve(m_bodies, m_layers, m_world.GetGravity(), dt);
+    m_particles.Solve(m_bodies, m_layers, m_world.GetGravity(), dt, m_fixtureEpoch);
     m_world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
-    m_particles.Report(m_bodies, m_layers, m_contacts);
+    m_particles.Report(m_bodies, m_layers, m_contacts, m_fixtureEpoch);
     m_overlaps.Update(m_world, m_layers, m_contacts);
     m_contacts.Deliver();
 }
@@ -286,6 +286,9 @@ PhysicsBody& PhysicsWorld::AddRecord(b2Body* body, Transform& transform, RigidBo
 }
 
 void PhysicsWorld::RemoveRecord(PhysicsBody& pb) {
+    if (pb.held) {
+        ++m_fixtureEpoch;
+    }
     std::erase(m_movers, &pb);
     const size_t slot = pb.slot;
     std::swap(m_bodies[slot], m_bodies.back());
@@ -319,6 +322,9 @@ PhysicsBody* PhysicsWorld::CreateBody(RigidBody2D& rb) {
     pb.enabled = rb.m_simulated;
     pb.particle = rb.m_particle;
     pb.held = held;
+    if (held) {
+        ++m_fixtureEpoch;
+    }
     pb.freezeX = (rb.m_constraints & RigidBody2D::FreezePositionX) != 0;
     pb.freezeY = (rb.m_constraints & RigidBody2D::FreezePositionY) != 0;
     rb.m_link = &pb;
@@ -436,7 +442,11 @@ void PhysicsWorld::ParticleChanged(PhysicsBody& pb) {
 }
 
 void PhysicsWorld::UpdateHold(PhysicsBody& pb) {
-    pb.held = pb.particle && pb.enabled && pb.body->GetType() == b2_dynamicBody;
+    const bool held = pb.particle && pb.enabled && pb.body->GetType() == b2_dynamicBody;
+    if (held != pb.held) {
+        pb.held = held;
+        ++m_fixtureEpoch;
+    }
     const bool inBox2D = pb.enabled && !pb.held;
     if (pb.body->IsEnabled() != inBox2D) {
         pb.body->SetEnabled(inBox2D); // its Box2D contacts end, or begin again
@@ -514,6 +524,9 @@ void PhysicsWorld::Attach(Collider2D& c) {
     c.BuildShapes(toBody, maker);
     c.m_link = pb;
     pb->colliders.push_back(&c);
+    if (pb->held) {
+        ++m_fixtureEpoch;
+    }
     if (pb->particle && std::any_of(c.m_fixtures.begin(), c.m_fixtures.end(),
                                     [](b2Fixture* f) { return f->GetType() != b2Shape::e_circle; })) {
         log::Warning("physics: '", c.gameObject().name, "' is a particle; only its circles meet anything");
@@ -525,6 +538,9 @@ void PhysicsWorld::Attach(Collider2D& c) {
 }
 
 void PhysicsWorld::Unbuild(Collider2D& c) {
+    if (c.m_link->held) {
+        ++m_fixtureEpoch;
+    }
     for (b2Fixture* f : c.m_fixtures) {
         c.m_link->body->DestroyFixture(f); // touching contacts end here
     }

@@ -154,6 +154,9 @@ private:
     std::vector<HingeJoint2D*> m_pendingJoints;
     std::vector<PhysicsBody*> m_movers; // bodies with a MovePosition for the next step
     uint32_t m_lastColliderId = 0;
+    // Changes whenever a particle's body or fixture may have come or gone, so that the particle
+    // solver knows when to look at the particles afresh.
+    uint64_t m_fixtureEpoch = 0;
     bool m_sweepPlainBodies = false;
 };
 
