@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -176,7 +177,7 @@ int main() {
     int stones = 0;
     for (int run = 0; run < kRuns; ++run) {
         const Timing t = GameRun();
-        ratios.push_back(t.game / BareRun());
+        ratios.push_back(getenv("GAMEONLY") ? 1.0 : t.game / BareRun());
         game.push_back(t.game);
         stones = t.stones;
     }

@@ -90,7 +90,9 @@ struct ParticleSolver::Shape {
     int layer;
     b2Vec2 centre;
     float radius;
-    float reach; // how far it may travel this step
+    float reach;        // how far it may travel this step
+    float rootFriction; // friction mixes as the product of the two roots
+    int group;          // the body's circles, in the report
     bool sensor;
     const b2CircleShape& circle() const { return *static_cast<const b2CircleShape*>(fixture->GetShape()); }
 };
@@ -224,6 +226,8 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
         return;
     }
     m_epoch = epoch;
+    size_t groups = 0;
+    size_t groupOf = 0; // the body whose group was made last, by its place in m_held
     m_held.clear();
     m_solid.clear();
     m_all.clear();
@@ -248,6 +252,12 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             s.layer = c->m_layer;
             s.radius = s.circle().m_radius;
             s.sensor = f->IsSensor();
+            s.rootFriction = std::sqrt(std::max(f->GetFriction(), 0.0f));
+            if (groupOf != m_held.size()) {
+                groupOf = m_held.size(); // the body's first circle
+                ++groups;
+            }
+            s.group = static_cast<int>(groups) - 1;
             if (!s.sensor) {
                 m_solid.push_back(s);
             }
@@ -256,12 +266,32 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
     auto byId = [](const Shape& a, const Shape& b) { return a.id < b.id; };
     std::sort(m_all.begin(), m_all.end(), byId);
     std::sort(m_solid.begin(), m_solid.end(), byId);
+    // The circles of each body (s.group, numbered as the bodies were met).
+    m_groups.assign(groups, Shape{});
+    m_groupStart.assign(groups + 1, 0);
+    for (const Shape& shape : m_all) {
+        ++m_groupStart[static_cast<size_t>(shape.group) + 1];
+    }
+    for (size_t g = 1; g < m_groupStart.size(); ++g) {
+        m_groupStart[g] += m_groupStart[g - 1];
+    }
+    m_groupShapes.resize(m_all.size());
+    std::vector<int> fill(m_groupStart.begin(), m_groupStart.end() - 1);
+    for (size_t i = 0; i < m_all.size(); ++i) {
+        Shape& shape = m_all[i];
+        Shape& g = m_groups[static_cast<size_t>(shape.group)];
+        if (fill[static_cast<size_t>(shape.group)] == m_groupStart[static_cast<size_t>(shape.group)]) {
+            g = shape;
+        }
+        m_groupShapes[static_cast<size_t>(fill[static_cast<size_t>(shape.group)]++)] = static_cast<int>(i);
+    }
 }
 
 void ParticleSolver::Refresh(std::vector<Shape>& shapes, float dt) {
     for (Shape& s : shapes) {
         s.centre = s.body->GetWorldPoint(s.circle().m_p);
-        s.layer = s.collider->m_layer; // petrified matter changes layer
+        s.layer = s.collider->m_layer; // petrified matter changes layer and surface
+        s.rootFriction = std::sqrt(std::max(s.fixture->GetFriction(), 0.0f));
         s.reach = std::min(s.body->GetLinearVelocity().Length() * dt, kMaxReach);
     }
 }
@@ -426,13 +456,14 @@ void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float in
 } // namespace
 
 template <class Accept>
-void ParticleSolver::FindPairs(const LayerMatrix& layers, float reach, Accept&& accept) {
+void ParticleSolver::FindPairs(const std::vector<Shape>& shapes, const LayerMatrix& layers, float reach,
+                               Accept&& accept) {
     float radius = 0.0f;
-    for (const Shape& s : m_shapes) {
+    for (const Shape& s : shapes) {
         radius = std::max(radius, s.radius);
     }
     Cells& cells = *m_cells;
-    cells.Build(m_shapes, 2.0f * (radius + reach) + kSlop);
+    cells.Build(shapes, 2.0f * (radius + reach) + kSlop);
     m_found.clear();
     auto consider = [&](const Cells::Point& a, const Cells::Point& b) {
         if (a.body != b.body && accept(a, b, layers.Collide(a.layer, b.layer))) {
@@ -470,9 +501,13 @@ void ParticleSolver::FindPairs(const LayerMatrix& layers, float reach, Accept&& 
             }
         }
     }
-    // Into shape order, which is id order, so that the keys come out sorted: counted by the first
-    // shape, then each shape's few sorted by the second.
-    m_pairStart.assign(m_shapes.size() + 1, 0);
+    SortPairs(shapes.size());
+}
+
+// m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:
+// counted by the first shape, then each shape's few sorted by the second.
+void ParticleSolver::SortPairs(size_t count) {
+    m_pairStart.assign(count + 1, 0);
     for (const auto& pr : m_found) {
         ++m_pairStart[static_cast<size_t>(pr.first) + 1];
     }
@@ -485,18 +520,23 @@ void ParticleSolver::FindPairs(const LayerMatrix& layers, float reach, Accept&& 
         m_pairs[static_cast<size_t>(m_fill[static_cast<size_t>(pr.first)]++)] = pr;
     }
     for (size_t i = 0; i + 1 < m_pairStart.size(); ++i) {
-        const auto from = m_pairs.begin() + m_pairStart[i];
-        const auto to = m_pairs.begin() + m_pairStart[i + 1];
-        if (to - from > 1) {
-            std::sort(from, to);
+        // A shape has a handful of pairs at most: insertion sort.
+        std::pair<int, int>* first = m_pairs.data() + m_pairStart[i];
+        std::pair<int, int>* last = m_pairs.data() + m_pairStart[i + 1];
+        for (std::pair<int, int>* p = first + 1; p < last; ++p) {
+            const std::pair<int, int> v = *p;
+            std::pair<int, int>* q = p;
+            for (; q > first && (q - 1)->second > v.second; --q) {
+                *q = *(q - 1);
+            }
+            *q = v;
         }
     }
 }
 
 template <class Visit>
-void ParticleSolver::ForEachOther(const Shape& s, const LayerMatrix& layers, Visit&& visit) {
-    const int i = static_cast<int>(&s - m_shapes.data());
-    const int cell = m_cells->cellOf[static_cast<size_t>(i)];
+void ParticleSolver::ForEachOther(const Shape& s, int point, const LayerMatrix& layers, Visit&& visit) {
+    const int cell = m_cells->cellOf[static_cast<size_t>(point)];
     for (int k = m_otherStart[static_cast<size_t>(cell)]; k < m_otherStart[static_cast<size_t>(cell + 1)];
          ++k) {
         const Other& o = m_others[static_cast<size_t>(m_otherItems[static_cast<size_t>(k)])];
@@ -518,7 +558,7 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
         reach = std::max(reach, s.reach);
     }
-    FindPairs(layers, reach, [](const Cells::Point& si, const Cells::Point& sj, bool collide) {
+    FindPairs(m_shapes, layers, reach, [](const Cells::Point& si, const Cells::Point& sj, bool collide) {
         const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
         return collide && b2DistanceSquared(si.centre, sj.centre) < limit * limit;
     });
@@ -534,7 +574,6 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
                 d.Set(0.0f, 1.0f);
             }
             const float gap = length - si.radius - sj.radius;
-            const b2Vec2 point = sj.centre + (sj.radius + 0.5f * gap) * d;
             Constraint& c = m_constraints.emplace_back();
             c.a = si.bodyIndex;
             c.b = sj.bodyIndex;
@@ -544,9 +583,19 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
             c.pushImpulse = 0.0f;
             c.world = false;
             c.key = PairKey(si.id, sj.id);
-            MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(), a.invMass,
-                           a.invInertia, a.centre, b.invMass, b.invInertia, b.centre, c.normalMass,
-                           c.tangentMass, c.ra, c.rb, c.target, c.push, c.friction);
+            if (a.invInertia == 0.0f && b.invInertia == 0.0f) {
+                // Two drops that do not spin: along the line of centres, as heavy both ways.
+                const float k = a.invMass + b.invMass;
+                c.normalMass = c.tangentMass = k > 0.0f ? 1.0f / k : 0.0f;
+                c.target = gap > 0.0f ? -gap / dt : 0.0f;
+                c.push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
+                c.friction = si.rootFriction * sj.rootFriction;
+            } else {
+                const b2Vec2 point = sj.centre + (sj.radius + 0.5f * gap) * d;
+                MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(),
+                               a.invMass, a.invInertia, a.centre, b.invMass, b.invInertia, b.centre,
+                               c.normalMass, c.tangentMass, c.ra, c.rb, c.target, c.push, c.friction);
+            }
             c.pushMass = a.pushInvMass + b.pushInvMass > 0.0f ? 1.0f / (a.pushInvMass + b.pushInvMass) : 0.0f;
             c.plain = c.friction == 0.0f && a.invInertia == 0.0f && b.invInertia == 0.0f;
         }
@@ -556,7 +605,7 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
 void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
         const size_t first = m_constraints.size();
-        ForEachOther(s, layers, [&](const Other& o) {
+        ForEachOther(s, static_cast<int>(&s - m_shapes.data()), layers, [&](const Other& o) {
             if (o.sensor) {
                 return;
             }
@@ -880,9 +929,40 @@ void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bod
     m_now.clear();
     m_worldNow.clear();
     if (!m_shapes.empty()) {
-        FindPairs(layers, 0.0f, [this](const Cells::Point& si, const Cells::Point& sj, bool collide) {
-            return collide && Touching(si, sj, b2DistanceSquared(si.centre, sj.centre));
+        // A particle's circles (a drop and its hot skin) share one place in the cells: bodies near
+        // one another first, then their circles pair by pair.
+        for (Shape& g : m_groups) {
+            const int first = m_groupStart[static_cast<size_t>(&g - m_groups.data())];
+            const int last = m_groupStart[static_cast<size_t>(&g - m_groups.data()) + 1];
+            g.centre = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(first)])].centre;
+            g.radius = 0.0f;
+            for (int k = first; k < last; ++k) {
+                const Shape& member = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(k)])];
+                g.radius = std::max(g.radius, b2Distance(member.centre, g.centre) + member.radius);
+            }
+        }
+        FindPairs(m_groups, layers, 0.0f, [](const Cells::Point& a, const Cells::Point& b, bool) {
+            const float limit = a.radius + b.radius + kSlop;
+            return b2DistanceSquared(a.centre, b.centre) <= limit * limit;
         });
+        m_found.clear();
+        for (const auto& [g, h] : m_pairs) {
+            for (int k = m_groupStart[static_cast<size_t>(g)]; k < m_groupStart[static_cast<size_t>(g) + 1];
+                 ++k) {
+                const int i = m_groupShapes[static_cast<size_t>(k)];
+                const Shape& si = m_shapes[static_cast<size_t>(i)];
+                for (int m = m_groupStart[static_cast<size_t>(h)];
+                     m < m_groupStart[static_cast<size_t>(h) + 1]; ++m) {
+                    const int j = m_groupShapes[static_cast<size_t>(m)];
+                    const Shape& sj = m_shapes[static_cast<size_t>(j)];
+                    if (layers.Collide(si.layer, sj.layer) &&
+                        Touching(si, sj, b2DistanceSquared(si.centre, sj.centre))) {
+                        m_found.push_back(i < j ? std::pair{i, j} : std::pair{j, i});
+                    }
+                }
+            }
+        }
+        SortPairs(m_shapes.size());
         for (const auto& [a, b] : m_pairs) {
             m_now.push_back(
                 PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
@@ -960,7 +1040,7 @@ void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contac
     };
     std::vector<Begun> now;
     for (const Shape& s : m_shapes) {
-        ForEachOther(s, layers, [&](const Other& o) {
+        ForEachOther(s, s.group, layers, [&](const Other& o) {
             const uint64_t key = PairKey(s.id, o.id);
             const b2Transform& xfA = o.body->GetTransform();
             const b2Transform& xfB = s.body->GetTransform();

@@ -104,9 +104,13 @@ private:
     int BodyIndex(b2Body* body, float dt);
     // The pairs of shapes within a cell of each other that may meet (other bodies, colliding
     // layers) and that `accept` takes, into m_pairs as (first, second) shape indices, sorted.
-    template <class Accept> void FindPairs(const LayerMatrix& layers, float reach, Accept&& accept);
+    template <class Accept>
+    void FindPairs(const std::vector<Shape>& shapes, const LayerMatrix& layers, float reach, Accept&& accept);
+    void SortPairs(size_t count);
     // Every world fixture whose box comes within `reach` of the shape's circle.
-    template <class Visit> void ForEachOther(const Shape& s, const LayerMatrix& layers, Visit&& visit);
+    // (`point` is the shape's place in the cells: itself, or its body's group.)
+    template <class Visit>
+    void ForEachOther(const Shape& s, int point, const LayerMatrix& layers, Visit&& visit);
     void AddParticlePairs(const LayerMatrix& layers, float dt);
     template <class A, class B> bool Touching(const A& a, const B& b, float d2) const;
     void AddWorldContacts(const LayerMatrix& layers, float dt);
@@ -122,6 +126,9 @@ private:
     std::vector<Shape> m_solid;
     std::vector<Shape> m_all;
     std::vector<PhysicsBody*> m_held;
+    std::vector<Shape> m_groups; // one place per body for the report's search
+    std::vector<int> m_groupStart;
+    std::vector<int> m_groupShapes; // into m_all
     uint64_t m_epoch = ~0ull;
     std::vector<Other> m_others;
     std::vector<Body> m_bodies;

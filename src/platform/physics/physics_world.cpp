@@ -8,6 +8,9 @@
 #include "platform/physics/shape_sink.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kast {
 
