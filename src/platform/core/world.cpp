@@ -67,6 +67,10 @@ void World::EndBatch() {
 void World::Register(Component& c) {
     c.m_index = m_components.size();
     m_components.push_back(&c);
+    for (int hook = 0; hook < 3; ++hook) {
+        c.m_hookIndex[hook] = m_hooks[hook].size();
+        m_hooks[hook].push_back(&c);
+    }
     m_pendingStart.push_back(&c);
 }
 
@@ -215,7 +219,7 @@ void World::Frame(float dt) {
         m_fixedAccumulator -= fixed;
         Time::fixedTime += fixed;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachLive(Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        ForEachWithHook(0, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < m_systems.size(); ++i) {
             m_systems[i]->FixedStep(Time::fixedDeltaTime);
         }
@@ -223,7 +227,7 @@ void World::Frame(float dt) {
     Time::deltaTime = scaled;
 
     RunPendingStarts();
-    ForEachLive(Component::kIdleUpdate, [scaled](Component& c) { c.Update(scaled); });
+    ForEachWithHook(1, [scaled](Component& c) { c.Update(scaled); });
 
     // Timed sequences keep running while their component is disabled, not while its object is off.
     size_t n = m_components.size();
@@ -237,7 +241,7 @@ void World::Frame(float dt) {
         }
     }
 
-    ForEachLive(Component::kIdleLateUpdate, [scaled](Component& c) { c.LateUpdate(scaled); });
+    ForEachWithHook(2, [scaled](Component& c) { c.LateUpdate(scaled); });
     for (size_t i = 0; i < m_systems.size(); ++i) {
         m_systems[i]->LateFrame();
     }
@@ -363,6 +367,7 @@ void World::DestroyComponentNow(Component& c) {
         c.OnDestroy();
     }
     m_components[c.m_index] = nullptr;
+    Unhook(c);
     std::replace(m_pendingStart.begin(), m_pendingStart.end(), &c, static_cast<Component*>(nullptr));
     m_compactNeeded = true;
     auto it = std::find_if(o.m_components.begin(), o.m_components.end(),
@@ -414,6 +419,7 @@ void World::DestroyNow(SceneObject& root) {
         SceneObject* o = *it;
         for (auto& c : o->m_components) {
             m_components[c->m_index] = nullptr;
+            Unhook(*c);
             std::replace(m_pendingStart.begin(), m_pendingStart.end(), c.get(),
                          static_cast<Component*>(nullptr));
         }
@@ -437,6 +443,22 @@ void World::Compact() {
     std::erase(m_components, nullptr);
     for (size_t i = 0; i < m_components.size(); ++i) {
         m_components[i]->m_index = i;
+    }
+    for (int hook = 0; hook < 3; ++hook) {
+        std::vector<Component*>& list = m_hooks[hook];
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i]->m_hookIndex[hook] = i;
+        }
+    }
+}
+
+void World::Unhook(Component& c) {
+    for (int hook = 0; hook < 3; ++hook) {
+        std::vector<Component*>& list = m_hooks[hook];
+        if (c.m_hookIndex[hook] < list.size() && list[c.m_hookIndex[hook]] == &c) {
+            list[c.m_hookIndex[hook]] = nullptr;
+        }
     }
 }
 

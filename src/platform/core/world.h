@@ -139,22 +139,33 @@ private:
     void DestroyNow(SceneObject& root);
     void DestroyComponentNow(Component& c);
     void Compact();
-    // Every started, enabled, active component that has not shown `idle` to be nothing to it.
-    template <class F> void ForEachLive(uint8_t idle, F&& f) {
-        size_t n = m_components.size();
+    // Every started, enabled, active component that has the hook (FixedUpdate 0, Update 1,
+    // LateUpdate 2), in creation order. One that shows it has none leaves the hook's list.
+    template <class F> void ForEachWithHook(int hook, F&& f) {
+        std::vector<Component*>& list = m_hooks[hook];
+        const uint8_t idle = static_cast<uint8_t>(1u << hook);
+        const size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c != nullptr && (c->m_idle & idle) == 0 && c->m_started && !c->m_destroyQueued &&
-                c->m_enabled && c->m_object->m_activeInHierarchy) {
+            Component* c = list[i];
+            if (c == nullptr) {
+                continue;
+            }
+            if ((c->m_idle & idle) != 0) {
+                list[i] = nullptr;
+                continue;
+            }
+            if (c->m_started && !c->m_destroyQueued && c->m_enabled && c->m_object->m_activeInHierarchy) {
                 f(*c);
             }
         }
     }
+    void Unhook(Component& c);
 
     static World* s_current;
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<Component*> m_components; // every live component, in creation order; null = gone
     std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_hooks[3]; // the components that may have FixedUpdate, Update, LateUpdate
     std::vector<SceneObject*> m_destroyQueue;
     std::vector<Component*> m_componentDestroyQueue;
     std::vector<SceneObject*> m_batchObjects;

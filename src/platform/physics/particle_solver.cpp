@@ -590,6 +590,8 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
                 c.target = gap > 0.0f ? -gap / dt : 0.0f;
                 c.push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
                 c.friction = si.rootFriction * sj.rootFriction;
+                c.ra.SetZero();
+                c.rb.SetZero();
             } else {
                 const b2Vec2 point = sj.centre + (sj.radius + 0.5f * gap) * d;
                 MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(),
@@ -719,61 +721,61 @@ void ParticleSolver::Sort() {
                  c.tangentMass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
         (c.friction == 0.0f ? m_plain : m_rub).push_back(l);
     }
-    // Neighbouring contacts share a body, and each would wait for the one before to write it:
-    // taken eight apart, they can be worked on side by side.
-    for (std::vector<Linear>* list : {&m_plain, &m_rub}) {
-        m_spread.clear();
-        constexpr size_t kApart = 16;
-        for (size_t k = 0; k < kApart; ++k) {
-            for (size_t i = k; i < list->size(); i += kApart) {
-                m_spread.push_back((*list)[i]);
-            }
-        }
-        list->swap(m_spread);
-    }
 }
 
 void ParticleSolver::Iterate() {
     // Everything is read into locals first: the compiler cannot know that writing a velocity
-    // leaves the contact alone.
+    // leaves the contact alone. Neighbouring contacts share a body, and each would wait for the
+    // one before to write it: taken sixteen apart, they are worked on side by side.
+    constexpr size_t kApart = 16;
     b2Vec2* __restrict v = m_v.data();
-    for (Linear& c : m_plain) {
-        const b2Vec2 n = c.normal;
-        b2Vec2 va = v[c.a];
-        b2Vec2 vb = v[c.b];
-        const float old = c.normalImpulse;
-        const float impulse = std::max(old - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
-        const float dn = impulse - old;
-        c.normalImpulse = impulse;
-        va += (c.invMassA * dn) * n;
-        vb -= (c.invMassB * dn) * n;
-        v[c.a] = va;
-        v[c.b] = vb;
+    Linear* plain = m_plain.data();
+    const size_t plainCount = m_plain.size();
+    for (size_t start = 0; start < kApart; ++start) {
+        for (size_t i = start; i < plainCount; i += kApart) {
+            Linear& c = plain[i];
+            const b2Vec2 n = c.normal;
+            b2Vec2 va = v[c.a];
+            b2Vec2 vb = v[c.b];
+            const float old = c.normalImpulse;
+            const float impulse = std::max(old - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
+            const float dn = impulse - old;
+            c.normalImpulse = impulse;
+            va += (c.invMassA * dn) * n;
+            vb -= (c.invMassB * dn) * n;
+            v[c.a] = va;
+            v[c.b] = vb;
+        }
     }
-    for (Linear& c : m_rub) {
-        // Friction first, bounded by what the normal impulse carries, as Box2D does.
-        const b2Vec2 n = c.normal;
-        const b2Vec2 tangent = b2Cross(n, 1.0f);
-        const float imA = c.invMassA;
-        const float imB = c.invMassB;
-        b2Vec2 va = v[c.a];
-        b2Vec2 vb = v[c.b];
-        const float maxFriction = c.friction * c.normalImpulse;
-        const float oldT = c.tangentImpulse;
-        const float tangentImpulse =
-            std::clamp(oldT - c.tangentMass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
-        const float dt = tangentImpulse - oldT;
-        va += (imA * dt) * tangent;
-        vb -= (imB * dt) * tangent;
-        const float oldN = c.normalImpulse;
-        const float normalImpulse = std::max(oldN - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
-        const float dn = normalImpulse - oldN;
-        va += (imA * dn) * n;
-        vb -= (imB * dn) * n;
-        c.tangentImpulse = tangentImpulse;
-        c.normalImpulse = normalImpulse;
-        v[c.a] = va;
-        v[c.b] = vb;
+    Linear* rub = m_rub.data();
+    const size_t rubCount = m_rub.size();
+    for (size_t start = 0; start < kApart; ++start) {
+        for (size_t i = start; i < rubCount; i += kApart) {
+            // Friction first, bounded by what the normal impulse carries, as Box2D does.
+            Linear& c = rub[i];
+            const b2Vec2 n = c.normal;
+            const b2Vec2 tangent = b2Cross(n, 1.0f);
+            const float imA = c.invMassA;
+            const float imB = c.invMassB;
+            b2Vec2 va = v[c.a];
+            b2Vec2 vb = v[c.b];
+            const float maxFriction = c.friction * c.normalImpulse;
+            const float oldT = c.tangentImpulse;
+            const float tangentImpulse =
+                std::clamp(oldT - c.tangentMass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
+            const float dt = tangentImpulse - oldT;
+            va += (imA * dt) * tangent;
+            vb -= (imB * dt) * tangent;
+            const float oldN = c.normalImpulse;
+            const float normalImpulse = std::max(oldN - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
+            const float dn = normalImpulse - oldN;
+            va += (imA * dn) * n;
+            vb -= (imB * dn) * n;
+            c.tangentImpulse = tangentImpulse;
+            c.normalImpulse = normalImpulse;
+            v[c.a] = va;
+            v[c.b] = vb;
+        }
     }
     float* w = m_w.data();
     for (int i : m_full) {

@@ -137,7 +137,6 @@ private:
     std::vector<float> m_w;  // and its spin, radians per second
     std::vector<Linear> m_plain;
     std::vector<Linear> m_rub;
-    std::vector<Linear> m_spread;
     std::vector<int> m_full;
     std::vector<int> m_overlaps; // constraints with an overlap to push apart
     std::unique_ptr<Cells> m_cells;
