@@ -90,7 +90,8 @@ struct ParticleSolver::Shape {
     int layer;
     b2Vec2 centre;
     float radius;
-    float reach;        // how far it may travel this step
+    float reach; // how far it may travel this step
+    float friction;
     float rootFriction; // friction mixes as the product of the two roots
     int group;          // the body's circles, in the report
     bool sensor;
@@ -252,7 +253,8 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             s.layer = c->m_layer;
             s.radius = s.circle().m_radius;
             s.sensor = f->IsSensor();
-            s.rootFriction = std::sqrt(std::max(f->GetFriction(), 0.0f));
+            s.friction = f->GetFriction();
+            s.rootFriction = std::sqrt(std::max(s.friction, 0.0f));
             if (groupOf != m_held.size()) {
                 groupOf = m_held.size(); // the body's first circle
                 ++groups;
@@ -291,7 +293,10 @@ void ParticleSolver::Refresh(std::vector<Shape>& shapes, float dt) {
     for (Shape& s : shapes) {
         s.centre = s.body->GetWorldPoint(s.circle().m_p);
         s.layer = s.collider->m_layer; // petrified matter changes layer and surface
-        s.rootFriction = std::sqrt(std::max(s.fixture->GetFriction(), 0.0f));
+        if (const float friction = s.fixture->GetFriction(); friction != s.friction) {
+            s.friction = friction;
+            s.rootFriction = std::sqrt(std::max(friction, 0.0f));
+        }
         s.reach = std::min(s.body->GetLinearVelocity().Length() * dt, kMaxReach);
     }
 }
