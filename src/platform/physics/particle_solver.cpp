@@ -79,6 +79,25 @@ b2DistanceOutput Distance(const b2Shape& shape, int child, const b2Transform& xf
     return out;
 }
 
+// Places items 0..n-1 by bucket (key(i) in 0..buckets-1), each bucket's in item order: bucket b
+// holds placed[start[b]] to placed[start[b + 1] - 1].
+template <class Key>
+void PlaceByBucket(size_t buckets, size_t n, Key&& key, std::vector<int>& start, std::vector<int>& placed,
+                   std::vector<int>& fill) {
+    start.assign(buckets + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        ++start[static_cast<size_t>(key(i)) + 1];
+    }
+    for (size_t b = 1; b < start.size(); ++b) {
+        start[b] += start[b - 1];
+    }
+    placed.resize(n);
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        placed[static_cast<size_t>(fill[static_cast<size_t>(key(i))]++)] = static_cast<int>(i);
+    }
+}
+
 } // namespace
 
 struct ParticleSolver::Shape {
@@ -164,6 +183,7 @@ struct ParticleSolver::Cells {
     std::vector<int> start;
     std::vector<int> cellOf;
     std::vector<int> fill;
+    std::vector<int> placed;
     std::vector<Point> points;
 
     void Build(const std::vector<Shape>& shapes, float cell) {
@@ -181,21 +201,17 @@ struct ParticleSolver::Cells {
         size = std::max(cell, extent / static_cast<float>(kMaxCellsPerSide - 1));
         nx = static_cast<int>((x1 - x0) / size) + 1;
         ny = static_cast<int>((y1 - y0) / size) + 1;
-        start.assign(static_cast<size_t>(nx * ny + 1), 0);
         cellOf.resize(shapes.size());
         for (size_t i = 0; i < shapes.size(); ++i) {
             cellOf[i] = CellX(shapes[i].centre.x) + CellY(shapes[i].centre.y) * nx;
-            ++start[static_cast<size_t>(cellOf[i] + 1)];
         }
-        for (size_t c = 1; c < start.size(); ++c) {
-            start[c] += start[c - 1];
-        }
+        PlaceByBucket(
+            static_cast<size_t>(nx * ny), shapes.size(), [this](size_t i) { return cellOf[i]; }, start,
+            placed, fill);
         points.resize(shapes.size());
-        fill.assign(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            const Shape& s = shapes[i];
-            points[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = {
-                s.centre, s.radius, s.reach, s.body, s.id, static_cast<int>(i), s.layer};
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const Shape& s = shapes[static_cast<size_t>(placed[k])];
+            points[k] = {s.centre, s.radius, s.reach, s.body, s.id, placed[k], s.layer};
         }
     }
     int CellX(float x) const { return std::clamp(static_cast<int>((x - x0) / size), 0, nx - 1); }
@@ -269,23 +285,12 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
     std::sort(m_all.begin(), m_all.end(), byId);
     std::sort(m_solid.begin(), m_solid.end(), byId);
     // The circles of each body (s.group, numbered as the bodies were met).
-    m_groups.assign(groups, Shape{});
-    m_groupStart.assign(groups + 1, 0);
-    for (const Shape& shape : m_all) {
-        ++m_groupStart[static_cast<size_t>(shape.group) + 1];
-    }
-    for (size_t g = 1; g < m_groupStart.size(); ++g) {
-        m_groupStart[g] += m_groupStart[g - 1];
-    }
-    m_groupShapes.resize(m_all.size());
-    std::vector<int> fill(m_groupStart.begin(), m_groupStart.end() - 1);
-    for (size_t i = 0; i < m_all.size(); ++i) {
-        Shape& shape = m_all[i];
-        Shape& g = m_groups[static_cast<size_t>(shape.group)];
-        if (fill[static_cast<size_t>(shape.group)] == m_groupStart[static_cast<size_t>(shape.group)]) {
-            g = shape;
-        }
-        m_groupShapes[static_cast<size_t>(fill[static_cast<size_t>(shape.group)]++)] = static_cast<int>(i);
+    PlaceByBucket(
+        groups, m_all.size(), [this](size_t i) { return m_all[i].group; }, m_groupStart, m_groupShapes,
+        m_fill);
+    m_groups.resize(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        m_groups[g] = m_all[static_cast<size_t>(m_groupShapes[static_cast<size_t>(m_groupStart[g])])];
     }
 }
 
@@ -512,17 +517,11 @@ void ParticleSolver::FindPairs(const std::vector<Shape>& shapes, const LayerMatr
 // m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:
 // counted by the first shape, then each shape's few sorted by the second.
 void ParticleSolver::SortPairs(size_t count) {
-    m_pairStart.assign(count + 1, 0);
-    for (const auto& pr : m_found) {
-        ++m_pairStart[static_cast<size_t>(pr.first) + 1];
-    }
-    for (size_t i = 1; i < m_pairStart.size(); ++i) {
-        m_pairStart[i] += m_pairStart[i - 1];
-    }
+    PlaceByBucket(
+        count, m_found.size(), [this](size_t i) { return m_found[i].first; }, m_pairStart, m_placed, m_fill);
     m_pairs.resize(m_found.size());
-    m_fill.assign(m_pairStart.begin(), m_pairStart.end() - 1);
-    for (const auto& pr : m_found) {
-        m_pairs[static_cast<size_t>(m_fill[static_cast<size_t>(pr.first)]++)] = pr;
+    for (size_t k = 0; k < m_placed.size(); ++k) {
+        m_pairs[k] = m_found[static_cast<size_t>(m_placed[k])];
     }
     for (size_t i = 0; i + 1 < m_pairStart.size(); ++i) {
         // A shape has a handful of pairs at most: insertion sort.

@@ -151,6 +151,7 @@ private:
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<int> m_pairStart;
     std::vector<int> m_fill;
+    std::vector<int> m_placed;
     std::vector<Known> m_known; // the colliders of m_touching, by id
     b2Vec2 m_gravity{0.0f, 0.0f};
 };
