@@ -307,12 +307,8 @@ void ParticleSolver::Refresh(std::vector<Shape>& shapes, float dt) {
 }
 
 void ParticleSolver::GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt,
-                                  float reach) {
+                                  float radius, float reach) {
     m_others.clear();
-    float radius = 0.0f;
-    for (const Shape& s : m_shapes) {
-        radius = std::max(radius, s.radius);
-    }
     const Cells& cells = *m_cells;
     m_otherStart.assign(static_cast<size_t>(cells.nx * cells.ny + 1), 0);
     m_otherItems.clear();
@@ -511,22 +507,23 @@ void ParticleSolver::FindPairs(const std::vector<Shape>& shapes, const LayerMatr
             }
         }
     }
-    SortPairs(shapes.size());
+    SortPairs(m_found, shapes.size(), m_pairs);
 }
 
 // m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:
 // counted by the first shape, then each shape's few sorted by the second.
-void ParticleSolver::SortPairs(size_t count) {
+void ParticleSolver::SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
+                               std::vector<std::pair<int, int>>& out) {
     PlaceByBucket(
-        count, m_found.size(), [this](size_t i) { return m_found[i].first; }, m_pairStart, m_placed, m_fill);
-    m_pairs.resize(m_found.size());
+        count, found.size(), [&found](size_t i) { return found[i].first; }, m_pairStart, m_placed, m_fill);
+    out.resize(found.size());
     for (size_t k = 0; k < m_placed.size(); ++k) {
-        m_pairs[k] = m_found[static_cast<size_t>(m_placed[k])];
+        out[k] = found[static_cast<size_t>(m_placed[k])];
     }
     for (size_t i = 0; i + 1 < m_pairStart.size(); ++i) {
         // A shape has a handful of pairs at most: insertion sort.
-        std::pair<int, int>* first = m_pairs.data() + m_pairStart[i];
-        std::pair<int, int>* last = m_pairs.data() + m_pairStart[i + 1];
+        std::pair<int, int>* first = out.data() + m_pairStart[i];
+        std::pair<int, int>* last = out.data() + m_pairStart[i + 1];
         for (std::pair<int, int>* p = first + 1; p < last; ++p) {
             const std::pair<int, int> v = *p;
             std::pair<int, int>* q = p;
@@ -557,15 +554,7 @@ void ParticleSolver::ForEachOther(const Shape& s, int point, const LayerMatrix& 
     }
 }
 
-void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
-    float reach = 0.0f;
-    for (const Shape& s : m_shapes) {
-        reach = std::max(reach, s.reach);
-    }
-    FindPairs(m_shapes, layers, reach, [](const Cells::Point& si, const Cells::Point& sj, bool collide) {
-        const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
-        return collide && b2DistanceSquared(si.centre, sj.centre) < limit * limit;
-    });
+void ParticleSolver::AddParticlePairs(float dt) {
     {
         for (const auto& [i, j] : m_pairs) {
             const Shape& si = m_shapes[static_cast<size_t>(i)];
@@ -610,8 +599,11 @@ void ParticleSolver::AddParticlePairs(const LayerMatrix& layers, float dt) {
 
 void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
+        if (s.sensor) {
+            continue;
+        }
         const size_t first = m_constraints.size();
-        ForEachOther(s, static_cast<int>(&s - m_shapes.data()), layers, [&](const Other& o) {
+        ForEachOther(s, s.group, layers, [&](const Other& o) {
             if (o.sensor) {
                 return;
             }
@@ -878,8 +870,8 @@ void ParticleSolver::Finish(float dt) {
     }
 }
 
-void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-                           b2Vec2 gravity, float dt, uint64_t epoch) {
+void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
+                          b2Vec2 gravity, float dt, uint64_t epoch, ContactQueue& contacts) {
     m_gravity = gravity;
     m_bodies.clear();
     m_v.clear();
@@ -889,19 +881,29 @@ void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodi
     for (PhysicsBody* pb : m_held) {
         BodyIndex(pb->body, dt);
     }
-    m_shapes.swap(m_solid);
+    m_shapes.swap(m_all);
     Refresh(m_shapes, dt);
     for (Shape& s : m_shapes) {
         s.bodyIndex = RecordOf(s.body)->solverIndex;
     }
+    m_now.clear();
     if (!m_shapes.empty()) {
-        AddParticlePairs(layers, dt);
+        FindMeetings(layers);
+        AddParticlePairs(dt);
+        float radius = 0.0f;
         float reach = 0.0f;
-        for (const Shape& s : m_shapes) {
-            reach = std::max(reach, s.reach);
+        for (const Shape& g : m_groups) {
+            radius = std::max(radius, g.radius);
+            reach = std::max(reach, g.reach);
         }
-        GatherOthers(bodies, dt, reach);
+        GatherOthers(bodies, dt, radius, reach);
         AddWorldContacts(layers, dt);
+    }
+    // What touches now is reported now, before the step, as Box2D reports what its step begins
+    // with; the messages are delivered after the step with Box2D's own.
+    ReportPairs(contacts);
+    ReportWorld(layers, contacts);
+    if (!m_shapes.empty()) {
         WarmStart();
         Sort();
         for (int i = 0; i < kIterations; ++i) {
@@ -913,7 +915,64 @@ void ParticleSolver::Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodi
         }
     }
     Finish(dt); // held particles without a solid circle still fall
-    m_shapes.swap(m_solid);
+    m_shapes.swap(m_all);
+}
+
+// One search of the cells serves both the messages and the solve: a particle's circles (a drop
+// and its hot skin) share one place in the cells, bodies near one another are found first, then
+// their circles pair by pair: those that touch now (m_now, for the messages) and the solid ones
+// that touch or will within the step (m_pairs, for the solve).
+void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
+    float reach = 0.0f;
+    for (Shape& g : m_groups) {
+        const size_t index = static_cast<size_t>(&g - m_groups.data());
+        const int first = m_groupStart[index];
+        const int last = m_groupStart[index + 1];
+        const Shape& lead = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(first)])];
+        g.centre = lead.centre;
+        g.reach = lead.reach;
+        g.radius = 0.0f;
+        for (int k = first; k < last; ++k) {
+            const Shape& member = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(k)])];
+            g.radius = std::max(g.radius, b2Distance(member.centre, g.centre) + member.radius);
+        }
+        reach = std::max(reach, g.reach);
+    }
+    FindPairs(m_groups, layers, reach, [](const Cells::Point& a, const Cells::Point& b, bool) {
+        const float limit = a.radius + b.radius + a.reach + b.reach + kSlop;
+        return b2DistanceSquared(a.centre, b.centre) < limit * limit;
+    });
+    m_found.clear();
+    m_foundSolid.clear();
+    for (const auto& [g, h] : m_pairs) {
+        for (int k = m_groupStart[static_cast<size_t>(g)]; k < m_groupStart[static_cast<size_t>(g) + 1];
+             ++k) {
+            const int i = m_groupShapes[static_cast<size_t>(k)];
+            const Shape& si = m_shapes[static_cast<size_t>(i)];
+            for (int m = m_groupStart[static_cast<size_t>(h)]; m < m_groupStart[static_cast<size_t>(h) + 1];
+                 ++m) {
+                const int j = m_groupShapes[static_cast<size_t>(m)];
+                const Shape& sj = m_shapes[static_cast<size_t>(j)];
+                if (!layers.Collide(si.layer, sj.layer)) {
+                    continue;
+                }
+                const float d2 = b2DistanceSquared(si.centre, sj.centre);
+                const std::pair<int, int> pair = i < j ? std::pair{i, j} : std::pair{j, i};
+                if (Touching(si, sj, d2)) {
+                    m_found.push_back(pair);
+                }
+                const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
+                if (!si.sensor && !sj.sensor && d2 < limit * limit) {
+                    m_foundSolid.push_back(pair);
+                }
+            }
+        }
+    }
+    SortPairs(m_found, m_shapes.size(), m_pairs);
+    for (const auto& [a, b] : m_pairs) {
+        m_now.push_back(PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
+    }
+    SortPairs(m_foundSolid, m_shapes.size(), m_pairs);
 }
 
 // ---- contact messages -----------------------------------------------------------------------
@@ -927,54 +986,7 @@ template <class A, class B> bool ParticleSolver::Touching(const A& a, const B& b
                                                       PairKey(std::min(a.id, b.id), std::max(a.id, b.id))));
 }
 
-void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies,
-                            const LayerMatrix& layers, ContactQueue& contacts, uint64_t epoch) {
-    Gather(bodies, epoch);
-    m_shapes.swap(m_all);
-    Refresh(m_shapes, 0.0f);
-    m_now.clear();
-    m_worldNow.clear();
-    if (!m_shapes.empty()) {
-        // A particle's circles (a drop and its hot skin) share one place in the cells: bodies near
-        // one another first, then their circles pair by pair.
-        for (Shape& g : m_groups) {
-            const int first = m_groupStart[static_cast<size_t>(&g - m_groups.data())];
-            const int last = m_groupStart[static_cast<size_t>(&g - m_groups.data()) + 1];
-            g.centre = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(first)])].centre;
-            g.radius = 0.0f;
-            for (int k = first; k < last; ++k) {
-                const Shape& member = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(k)])];
-                g.radius = std::max(g.radius, b2Distance(member.centre, g.centre) + member.radius);
-            }
-        }
-        FindPairs(m_groups, layers, 0.0f, [](const Cells::Point& a, const Cells::Point& b, bool) {
-            const float limit = a.radius + b.radius + kSlop;
-            return b2DistanceSquared(a.centre, b.centre) <= limit * limit;
-        });
-        m_found.clear();
-        for (const auto& [g, h] : m_pairs) {
-            for (int k = m_groupStart[static_cast<size_t>(g)]; k < m_groupStart[static_cast<size_t>(g) + 1];
-                 ++k) {
-                const int i = m_groupShapes[static_cast<size_t>(k)];
-                const Shape& si = m_shapes[static_cast<size_t>(i)];
-                for (int m = m_groupStart[static_cast<size_t>(h)];
-                     m < m_groupStart[static_cast<size_t>(h) + 1]; ++m) {
-                    const int j = m_groupShapes[static_cast<size_t>(m)];
-                    const Shape& sj = m_shapes[static_cast<size_t>(j)];
-                    if (layers.Collide(si.layer, sj.layer) &&
-                        Touching(si, sj, b2DistanceSquared(si.centre, sj.centre))) {
-                        m_found.push_back(i < j ? std::pair{i, j} : std::pair{j, i});
-                    }
-                }
-            }
-        }
-        SortPairs(m_shapes.size());
-        for (const auto& [a, b] : m_pairs) {
-            m_now.push_back(
-                PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
-        }
-        GatherOthers(bodies, 0.0f, 0.0f);
-    }
+void ParticleSolver::ReportPairs(ContactQueue& contacts) {
     auto shapeOf = [this](uint32_t id) -> const Shape* {
         auto it = std::lower_bound(m_shapes.begin(), m_shapes.end(), id,
                                    [](const Shape& s, uint32_t v) { return s.id < v; });
@@ -1030,8 +1042,6 @@ void ParticleSolver::Report(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             m_known.push_back({s.id, s.collider});
         }
     }
-    ReportWorld(layers, contacts);
-    m_shapes.swap(m_all);
 }
 
 void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contacts) {

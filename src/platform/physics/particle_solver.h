@@ -46,10 +46,9 @@ public:
 
     // `epoch` changes whenever a particle's body or fixture may have come or gone since the last call;
     // until it does, the particles are those found last time.
-    void Solve(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-               b2Vec2 gravity, float dt, uint64_t epoch);
-    void Report(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
-                ContactQueue& contacts, uint64_t epoch);
+    // Before the Box2D step: queues the messages of what touches now, and moves the particles.
+    void Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, const LayerMatrix& layers,
+              b2Vec2 gravity, float dt, uint64_t epoch, ContactQueue& contacts);
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
 
@@ -100,18 +99,21 @@ private:
     // The shapes' places now, and how far they may travel this step.
     static void Refresh(std::vector<Shape>& shapes, float dt);
     // The fixtures of the Box2D world, sorted into the cells they may reach a particle in.
-    void GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt, float reach);
+    void GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt, float radius,
+                      float reach);
     int BodyIndex(b2Body* body, float dt);
     // The pairs of shapes within a cell of each other that may meet (other bodies, colliding
     // layers) and that `accept` takes, into m_pairs as (first, second) shape indices, sorted.
     template <class Accept>
     void FindPairs(const std::vector<Shape>& shapes, const LayerMatrix& layers, float reach, Accept&& accept);
-    void SortPairs(size_t count);
+    void SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
+                   std::vector<std::pair<int, int>>& out);
     // Every world fixture whose box comes within `reach` of the shape's circle.
     // (`point` is the shape's place in the cells: itself, or its body's group.)
     template <class Visit>
     void ForEachOther(const Shape& s, int point, const LayerMatrix& layers, Visit&& visit);
-    void AddParticlePairs(const LayerMatrix& layers, float dt);
+    void FindMeetings(const LayerMatrix& layers);
+    void AddParticlePairs(float dt);
     template <class A, class B> bool Touching(const A& a, const B& b, float d2) const;
     void AddWorldContacts(const LayerMatrix& layers, float dt);
     void WarmStart();
@@ -120,6 +122,7 @@ private:
     void Unsort();
     void PushApart();
     void Finish(float dt);
+    void ReportPairs(ContactQueue& contacts);
     void ReportWorld(const LayerMatrix& layers, ContactQueue& contacts);
 
     std::vector<Shape> m_shapes; // those of the pass under way (solid ones, or all)
@@ -148,6 +151,7 @@ private:
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
     std::vector<std::pair<int, int>> m_found;
+    std::vector<std::pair<int, int>> m_foundSolid;
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<int> m_pairStart;
     std::vector<int> m_fill;

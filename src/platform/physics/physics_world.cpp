@@ -144,10 +144,9 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms(dt);
     FlushPending();
-    m_particles.Solve(m_bodies, m_layers, m_world.GetGravity(), dt, m_fixtureEpoch);
+    m_particles.Step(m_bodies, m_layers, m_world.GetGravity(), dt, m_fixtureEpoch, m_contacts);
     m_world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
-    m_particles.Report(m_bodies, m_layers, m_contacts, m_fixtureEpoch);
     m_overlaps.Update(m_world, m_layers, m_contacts);
     m_contacts.Deliver();
 }
