@@ -21,16 +21,17 @@ struct PhysicsBody;
 // what the rest of a step does. So particles (dynamic bodies marked as particles) are held out of
 // Box2D altogether: their b2Bodies are disabled there, and this solver moves them.
 //
-// - Before the Box2D step, Solve() finds the particle pairs that touch or will touch within the
-//   step (a grid of cells, so the cost grows with the particles, not their square), and each
-//   particle's contacts with the colliders of the Box2D world (walls, pins, the hero, rocks),
-//   found through the same cells. All of them are solved together as velocity constraints with
-//   friction, warm-started from the last step, so a pile on a floor carries its weight down to the
-//   floor; overlaps are pushed apart by position only, so piles neither sink nor bounce. Bodies of
-//   the Box2D world take their share of the impulses before Box2D steps them; the particles move.
-// - After the step, Report() finds which particle colliders touch one another or the world's
-//   colliders (triggers on either side included) and queues enter and exit messages for the pairs
-//   that began or ended, as Box2D would have.
+// Before the Box2D step, Step() puts the particles into a grid of cells (so the cost grows with
+// the particles, not their square) and, in one search, finds
+// - the particle colliders that touch one another or the world's colliders now (triggers on
+//   either side included), and queues enter and exit messages for the pairs that began or ended,
+//   as Box2D does for the contacts its step begins with;
+// - the particle pairs that touch or will touch within the step, and each particle's contacts
+//   with the colliders of the Box2D world (walls, pins, the hero, rocks). All of them are solved
+//   together as velocity constraints with friction, warm-started from the last step, so a pile on
+//   a floor carries its weight down to the floor; overlaps are pushed apart by position only, so
+//   piles neither sink nor bounce. Bodies of the Box2D world take their share of the impulses
+//   before Box2D steps them; the particles move.
 //
 // Only circle colliders of a particle take part; anything else on a particle's body is carried
 // along but meets nothing.
