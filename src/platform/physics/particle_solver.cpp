@@ -112,7 +112,7 @@ struct ParticleSolver::Shape {
     float reach; // how far it may travel this step
     float friction;
     float rootFriction; // friction mixes as the product of the two roots
-    int group;          // the body's circles, in the report
+    int group;          // the body's circles, which share one place in the cells
     bool sensor;
     const b2CircleShape& circle() const { return *static_cast<const b2CircleShape*>(fixture->GetShape()); }
 };

@@ -53,7 +53,7 @@ public:
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
 
-    // Pairs touching at the last report: particles with particles, and with the world's colliders.
+    // Pairs touching at the last step: particles with particles, and with the world's colliders.
     int pairCount() const { return static_cast<int>(m_touching.size()); }
     int worldPairCount() const { return static_cast<int>(m_worldTouching.size()); }
 
@@ -130,7 +130,7 @@ private:
     std::vector<Shape> m_solid;
     std::vector<Shape> m_all;
     std::vector<PhysicsBody*> m_held;
-    std::vector<Shape> m_groups; // one place per body for the report's search
+    std::vector<Shape> m_groups; // one place in the cells per body
     std::vector<int> m_groupStart;
     std::vector<int> m_groupShapes; // into m_all
     uint64_t m_epoch = ~0ull;
@@ -147,7 +147,7 @@ private:
     std::vector<int> m_otherStart; // per cell, into m_otherItems
     std::vector<int> m_otherItems;
     std::vector<Impulse> m_impulses[2]; // of the last solve: particle pairs, world contacts; by key
-    std::vector<uint64_t> m_touching;   // pairs of particle collider ids touching at the last report
+    std::vector<uint64_t> m_touching;   // pairs of particle collider ids touching at the last step
     std::vector<uint64_t> m_now;
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
