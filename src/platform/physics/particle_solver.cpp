@@ -702,7 +702,14 @@ void ParticleSolver::Sort() {
     m_rub.clear();
     m_full.clear();
     m_overlaps.clear();
-    for (int i = 0; i < static_cast<int>(m_constraints.size()); ++i) {
+    // The world's contacts first: a pile's support comes up from the floor.
+    const int count = static_cast<int>(m_constraints.size());
+    int firstWorld = count;
+    while (firstWorld > 0 && m_constraints[static_cast<size_t>(firstWorld - 1)].world) {
+        --firstWorld;
+    }
+    for (int n = 0; n < count; ++n) {
+        const int i = n < count - firstWorld ? firstWorld + n : n - (count - firstWorld);
         const Constraint& c = m_constraints[static_cast<size_t>(i)];
         if (c.push != 0.0f) {
             m_overlaps.push_back(i);
