@@ -246,7 +246,6 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
     size_t groups = 0;
     size_t groupOf = 0; // the body whose group was made last, by its place in m_held
     m_held.clear();
-    m_solid.clear();
     m_all.clear();
     for (const auto& up : bodies) {
         PhysicsBody& pb = *up;
@@ -276,14 +275,10 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
                 ++groups;
             }
             s.group = static_cast<int>(groups) - 1;
-            if (!s.sensor) {
-                m_solid.push_back(s);
-            }
         }
     }
     auto byId = [](const Shape& a, const Shape& b) { return a.id < b.id; };
     std::sort(m_all.begin(), m_all.end(), byId);
-    std::sort(m_solid.begin(), m_solid.end(), byId);
     // The circles of each body (s.group, numbered as the bodies were met).
     PlaceByBucket(
         groups, m_all.size(), [this](size_t i) { return m_all[i].group; }, m_groupStart, m_groupShapes,

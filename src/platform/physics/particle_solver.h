@@ -94,8 +94,8 @@ private:
         bool operator<(const WorldPair& o) const { return key < o.key; }
     };
 
-    // The circle colliders of the particles, solid ones and all, in collider id order, and the
-    // bodies they are on; found afresh when the epoch has changed.
+    // The circle colliders of the particles in collider id order, the bodies they are on, and
+    // each body's circles; found afresh when the epoch has changed.
     void Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, uint64_t epoch);
     // The shapes' places now, and how far they may travel this step.
     static void Refresh(std::vector<Shape>& shapes, float dt);
@@ -126,8 +126,7 @@ private:
     void ReportPairs(ContactQueue& contacts);
     void ReportWorld(const LayerMatrix& layers, ContactQueue& contacts);
 
-    std::vector<Shape> m_shapes; // those of the pass under way (solid ones, or all)
-    std::vector<Shape> m_solid;
+    std::vector<Shape> m_shapes; // those of the step under way (m_all, lent out)
     std::vector<Shape> m_all;
     std::vector<PhysicsBody*> m_held;
     std::vector<Shape> m_groups; // one place in the cells per body
