@@ -53,9 +53,8 @@ public:
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
 
-    // Pairs touching at the last step: particles with particles, and with the world's colliders.
+    // Pairs of particle colliders touching at the last step.
     int pairCount() const { return static_cast<int>(m_touching.size()); }
-    int worldPairCount() const { return static_cast<int>(m_worldTouching.size()); }
 
 private:
     struct Shape;
