@@ -45,11 +45,13 @@ class Level:
         return self.add(node)
 
     # The outer frame: side walls and the floor.
-    def frame(self, floor=-3.9, top=3.5):
+    def frame(self, floor=-3.9, top=3.5, ceiling=False):
         h = top - floor
         self.wall(-2.65, (top + floor) / 2, 0.3, h, "FrameLeft")
         self.wall(2.65, (top + floor) / 2, 0.3, h, "FrameRight")
         self.wall(0, floor, 5.6, 0.4, "Floor")
+        if ceiling:  # a closed room: nothing leaves over the top
+            self.wall(0, 3.45, 5.6, 0.3, "Ceiling")
 
     # A pin; it leaves by the end its ring is on: RIGHT, LEFT, UP or DOWN.
     def pin(self, name, x, y, length="medium", way="RIGHT", key=True, free_to=None, speed=None):
@@ -165,8 +167,7 @@ def lava_first_no():
 
 def corridor(lv, ceiling=-1.6, gap=None):
     """The frame with a low corridor along the floor; `gap` (x0, x1) leaves a hole in its ceiling."""
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     if gap is None:
         lv.wall(0, ceiling, 5.0, 0.2, "CorridorTop")
         return
@@ -220,8 +221,7 @@ def make_stone():
 def lava_trough(lv, lava=12, shelf_left=True, gate_x=-1.6):
     """The frame with a trough of lava in the floor between two banks; the hero stands on the left
     bank behind a short key gate."""
-    lv.frame(floor=-3.9)
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.55, -3.5, 2.0, 0.4, "BankLeft")
     lv.wall(1.55, -3.5, 2.0, 0.4, "BankRight")
     lv.heap("LavaPool", "lava", 0, -3.5, lava)
@@ -409,8 +409,7 @@ def save_her():
 def treasure():
     lv = Level(14, "Level_014", "OPEN_CHEST", "Treasure: a goblin guards the chest; drop the boulder on him first, and the rock over the hero once he has gone.",
                solve={"wait": 3.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     head_rock(lv, -1.95, -1.35)
     lv.wall(-0.375, -1.6, 1.75, 0.2, "CorridorTop")
     lv.pin("Gate", -0.9, -2.7, "medium", "UP")
@@ -456,8 +455,7 @@ def cut_the_rope():
 def archer_line():
     lv = Level(17, "Level_017", "COLLECT", "Archer's line: the pin hides the hero from the archer; keep it until the gems are down.",
                solve={"wait": 2.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.25, 0.2, 0.2, 1.8, "GemWallR")
     lv.pin("GemPin", -1.65, -0.7, "medium", "LEFT", key=False)
     lv.chamber("Gems", "gems", -2.4, -0.6, -1.4, 1.0, 24)
@@ -471,8 +469,7 @@ def archer_line():
 def monster():
     lv = Level(18, "Level_018", "KILL", "Monster: two pockets of lava; one falls on the monster, the other on the hero.",
                solve={"wait": 2.5})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(0.6, -1.5, 0.2, 4.2, "Middle")
     lv.wall(-0.2, -1.6, 1.3, 0.2, "HeroRoof")
     lv.pin("LavaPin", -1.75, -1.6, "medium", "LEFT", key=False)
@@ -506,8 +503,7 @@ def lava_near_her():
 def enemy_between():
     lv = Level(20, "Level_020", "SAVE_HOSTAGE", "Enemy between: crush the guard in his pit before the hero walks to her; the lava stays up.",
                solve={"wait": 6.0})
-    lv.frame(floor=-3.9)
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.45, -3.5, 2.1, 0.4, "BankLeft")
     lv.wall(1.45, -3.5, 2.1, 0.4, "BankRight")
     lv.wall(-1.5, -1.6, 2.1, 0.2, "CorridorTopLeft")
@@ -550,8 +546,7 @@ def careful_with_the_rocks():
 def two_gates():
     lv = Level(22, "Level_022", "OPEN_CHEST", "Treasure: the chest waits behind two pins, a goblin between them; crush him before the way opens, for lava alone would lie in the hero's way.",
                solve={"wait": 5.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.875, -1.6, 1.25, 0.2, "CorridorTopLeft")
     lv.wall(1.8, -1.6, 1.4, 0.2, "CorridorTopRight")
     lv.pin("GateA", -1.85, -2.7, "medium", "UP")
@@ -605,8 +600,7 @@ def free_pin():
 def gem_limit():
     lv = Level(24, "Level_024", "COLLECT", "The gem limit: lava over a big pile, and the hero waits for both pins; cool the lava with water before it burns the gems.",
                solve={"wait": 2.5})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-0.2, 1.1, 0.3, 4.4, "Divider")
     lv.wall(1.3, 1.1, 2.5, 0.3, "Shelf")
     lv.pin("GemPin", -1.35, -1.2, "long", "LEFT")
@@ -635,8 +629,7 @@ def hop_the_heap():
 def monster_guard():
     lv = Level(26, "Level_026", "KILL", "Monster: it guards the way; drop the sword where the hero will pick it up, and keep the lava over him shut.",
                solve={"wait": 5.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-0.4, -1.6, 2.1, 0.2, "CorridorTop")
     lv.wall(2.125, -1.6, 0.75, 0.2, "CorridorTopRight")
     lv.pin("LavaPin", -2.05, -1.6, "short", "LEFT", key=False)
@@ -668,8 +661,7 @@ def two_threats():
 def long_walk():
     lv = Level(28, "Level_028", "SAVE_HOSTAGE", "Long walk: the hero drops to the floor below and a marker turns him to her; he waits for the lava pin too, so cool the lava over the marker first.",
                solve={"wait": 8.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-0.9, -1.2, 3.2, 0.2, "UpperFloor")
     lv.pin("Gate", -0.9, -0.2, "short", "UP")
     lv.thing("characters/change_dir_left", 2.2, -3.7, name="TurnBack")
@@ -705,8 +697,7 @@ def archer_and_guard():
 def drop_the_weight():
     lv = Level(30, "Level_030", "KILL", "Drop the weight: cut the rope over the goblin before he sees the hero; the rock over the hero is for later.",
                solve={"wait": 3.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-0.45, -1.6, 1.7, 0.2, "CorridorTop")
     head_rock(lv, -1.95, -1.3)
     lv.pin("Gate", -0.6, -2.7, "medium", "UP")
@@ -723,8 +714,7 @@ def rope_bridge(lv, gate_x, before_rope=None):
     gem pocket over its right half whose floor pin flies out to the right; the hero waits on the
     left bank behind a short gate. `before_rope` adds the level's own pieces in between, so the
     objects keep their order in the level."""
-    lv.frame(floor=-3.9)
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.7, -3.5, 1.7, 0.4, "BankLeft")
     lv.wall(1.7, -3.5, 1.7, 0.4, "BankRight")
     lv.chamber("LavaPool", "lava", -0.8, -3.65, 0.8, -3.35, 16)
@@ -764,8 +754,7 @@ def gas_and_saw():
 def shield_and_sword():
     lv = Level(34, "Level_034", "KILL", "Shield and sword: the pin hides the hero from the archer; drop the sword on the archer before it goes, let the goblin out only once the hero holds the sword, and the rock over the hero waits until he has gone.",
                solve={"wait": 2.5})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     head_rock(lv, -1.95, -1.3)
     lv.wall(-0.375, -1.6, 1.85, 0.2, "CorridorTop")
     lv.pin("Shield", -0.5, -2.7, "medium", "UP")
@@ -786,8 +775,7 @@ def shield_and_sword():
 def armed_drop():
     lv = Level(33, "Level_033", "KILL", "Armed drop: the armed hero stands still until a marker sets him going; arm him on the upper floor, then pull the floor from under him onto the marker.",
                solve={"wait": 3.0})
-    lv.frame()
-    lv.wall(0, 3.45, 5.6, 0.3, "Ceiling")
+    lv.frame(ceiling=True)
     lv.wall(-1.5, -1.2, 2.1, 0.2, "UpperFloor")
     lv.pin("Gate", -1.3, -0.2, "short", "UP")
     lv.wall(-0.25, 0.6, 0.2, 1.4, "SwordWall")
