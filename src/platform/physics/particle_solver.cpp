@@ -128,6 +128,9 @@ struct ParticleSolver::Other {
     bool sensor;
     b2AABB box;
     float reach;
+    struct Span {
+        int x0, y0, x1, y1;
+    } cells; // the cells it is sorted into
 };
 
 struct ParticleSolver::Body {
@@ -157,7 +160,6 @@ struct ParticleSolver::Constraint {
     float friction;
     float normalImpulse;
     float tangentImpulse;
-    bool plain;   // no friction, no spin
     bool world;   // with the world's colliders rather than another particle
     uint64_t key; // the pair, for warm starting
 };
@@ -308,10 +310,6 @@ void ParticleSolver::GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>
     m_otherStart.assign(static_cast<size_t>(cells.nx * cells.ny + 1), 0);
     m_otherItems.clear();
     // Each fixture goes into every cell from which a particle could reach it.
-    struct Span {
-        int x0, y0, x1, y1;
-    };
-    std::vector<Span> spans;
     for (const auto& up : bodies) {
         const PhysicsBody& pb = *up;
         b2Body* body = pb.body;
@@ -348,11 +346,10 @@ void ParticleSolver::GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>
                 o.sensor = f->IsSensor();
                 o.box = box;
                 o.reach = own;
-                const Span span{std::max(cx0, 0), std::max(cy0, 0), std::min(cx1, cells.nx - 1),
-                                std::min(cy1, cells.ny - 1)};
-                spans.push_back(span);
-                for (int y = span.y0; y <= span.y1; ++y) {
-                    for (int x = span.x0; x <= span.x1; ++x) {
+                o.cells = {std::max(cx0, 0), std::max(cy0, 0), std::min(cx1, cells.nx - 1),
+                           std::min(cy1, cells.ny - 1)};
+                for (int y = o.cells.y0; y <= o.cells.y1; ++y) {
+                    for (int x = o.cells.x0; x <= o.cells.x1; ++x) {
                         ++m_otherStart[static_cast<size_t>(x + y * cells.nx + 1)];
                     }
                 }
@@ -363,12 +360,12 @@ void ParticleSolver::GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>
         m_otherStart[c] += m_otherStart[c - 1];
     }
     m_otherItems.resize(static_cast<size_t>(m_otherStart.back()));
-    std::vector<int> fill(m_otherStart.begin(), m_otherStart.end() - 1);
-    for (size_t i = 0; i < spans.size(); ++i) {
-        const Span& span = spans[i];
+    m_fill.assign(m_otherStart.begin(), m_otherStart.end() - 1);
+    for (size_t i = 0; i < m_others.size(); ++i) {
+        const Other::Span& span = m_others[i].cells;
         for (int y = span.y0; y <= span.y1; ++y) {
             for (int x = span.x0; x <= span.x1; ++x) {
-                m_otherItems[static_cast<size_t>(fill[static_cast<size_t>(x + y * cells.nx)]++)] =
+                m_otherItems[static_cast<size_t>(m_fill[static_cast<size_t>(x + y * cells.nx)]++)] =
                     static_cast<int>(i);
             }
         }
@@ -424,27 +421,39 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
 
 // ---- constraints ----------------------------------------------------------------------------
 
-namespace {
-
-void MakeConstraint(float dt, b2Vec2 normal, b2Vec2 point, float gap, float frictionA, float frictionB,
-                    float invMassA, float invInertiaA, b2Vec2 centreA, float invMassB, float invInertiaB,
-                    b2Vec2 centreB, float& normalMass, float& tangentMass, b2Vec2& ra, b2Vec2& rb,
-                    float& target, float& push, float& friction) {
-    ra = point - centreA;
-    rb = point - centreB;
-    const b2Vec2 tangent = b2Cross(normal, 1.0f);
-    const float rna = b2Cross(ra, normal);
-    const float rnb = b2Cross(rb, normal);
-    const float rta = b2Cross(ra, tangent);
-    const float rtb = b2Cross(rb, tangent);
-    const float kn = invMassA + invMassB + invInertiaA * rna * rna + invInertiaB * rnb * rnb;
-    const float kt = invMassA + invMassB + invInertiaA * rta * rta + invInertiaB * rtb * rtb;
-    normalMass = kn > 0.0f ? 1.0f / kn : 0.0f;
-    tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
-    target = gap > 0.0f ? -gap / dt : 0.0f; // may close the gap this step, no more
-    push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
-    friction = MixFriction(frictionA, frictionB);
+// The contact's masses along its normal and tangent at `point`, how fast it may close or must
+// open, and its push out of an overlap. Bodies that do not spin meet along the normal alone.
+void ParticleSolver::Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2 point, float gap,
+                             float friction, float dt) {
+    c.normalImpulse = 0.0f;
+    c.tangentImpulse = 0.0f;
+    c.pushImpulse = 0.0f;
+    c.friction = friction;
+    if (a.invInertia == 0.0f && b.invInertia == 0.0f) {
+        const float k = a.invMass + b.invMass;
+        c.normalMass = c.tangentMass = k > 0.0f ? 1.0f / k : 0.0f;
+        c.ra.SetZero();
+        c.rb.SetZero();
+    } else {
+        c.ra = point - a.centre;
+        c.rb = point - b.centre;
+        const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
+        const float rna = b2Cross(c.ra, c.normal);
+        const float rnb = b2Cross(c.rb, c.normal);
+        const float rta = b2Cross(c.ra, tangent);
+        const float rtb = b2Cross(c.rb, tangent);
+        const float kn = a.invMass + b.invMass + a.invInertia * rna * rna + b.invInertia * rnb * rnb;
+        const float kt = a.invMass + b.invMass + a.invInertia * rta * rta + b.invInertia * rtb * rtb;
+        c.normalMass = kn > 0.0f ? 1.0f / kn : 0.0f;
+        c.tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
+    }
+    c.target = gap > 0.0f ? -gap / dt : 0.0f; // may close the gap this step, no more
+    c.push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
+    const float pushInvMass = a.pushInvMass + b.pushInvMass;
+    c.pushMass = pushInvMass > 0.0f ? 1.0f / pushInvMass : 0.0f;
 }
+
+namespace {
 
 void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float invMassA, float invInertiaA,
            b2Vec2& vb, float& wb, float invMassB, float invInertiaB) {
@@ -566,28 +575,11 @@ void ParticleSolver::AddParticlePairs(float dt) {
             c.a = si.bodyIndex;
             c.b = sj.bodyIndex;
             c.normal = d;
-            c.normalImpulse = 0.0f;
-            c.tangentImpulse = 0.0f;
-            c.pushImpulse = 0.0f;
             c.world = false;
             c.key = PairKey(si.id, sj.id);
-            if (a.invInertia == 0.0f && b.invInertia == 0.0f) {
-                // Two drops that do not spin: along the line of centres, as heavy both ways.
-                const float k = a.invMass + b.invMass;
-                c.normalMass = c.tangentMass = k > 0.0f ? 1.0f / k : 0.0f;
-                c.target = gap > 0.0f ? -gap / dt : 0.0f;
-                c.push = gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop) / dt, kMaxPush) : 0.0f;
-                c.friction = si.rootFriction * sj.rootFriction;
-                c.ra.SetZero();
-                c.rb.SetZero();
-            } else {
-                const b2Vec2 point = sj.centre + (sj.radius + 0.5f * gap) * d;
-                MakeConstraint(dt, d, point, gap, si.fixture->GetFriction(), sj.fixture->GetFriction(),
-                               a.invMass, a.invInertia, a.centre, b.invMass, b.invInertia, b.centre,
-                               c.normalMass, c.tangentMass, c.ra, c.rb, c.target, c.push, c.friction);
-            }
-            c.pushMass = a.pushInvMass + b.pushInvMass > 0.0f ? 1.0f / (a.pushInvMass + b.pushInvMass) : 0.0f;
-            c.plain = c.friction == 0.0f && a.invInertia == 0.0f && b.invInertia == 0.0f;
+            const bool spin = a.invInertia != 0.0f || b.invInertia != 0.0f;
+            Prepare(c, a, b, sj.centre + (sj.radius + 0.5f * gap) * d, gap,
+                    spin ? MixFriction(si.friction, sj.friction) : si.rootFriction * sj.rootFriction, dt);
         }
     }
 }
@@ -644,19 +636,12 @@ void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
                 c.a = s.bodyIndex;
                 c.b = oi;
                 c.normal = normals[k];
-                c.normalImpulse = 0.0f;
-                c.tangentImpulse = 0.0f;
-                c.pushImpulse = 0.0f;
                 c.world = true;
                 // Pieces of one collider (an edge line's segments) count apart.
                 c.key = PairKey(s.id,
                                 o.id * 64u + static_cast<uint32_t>(o.child) * 2u + static_cast<uint32_t>(k));
-                MakeConstraint(dt, normals[k], points[k], gaps[k], s.fixture->GetFriction(),
-                               o.fixture->GetFriction(), a.invMass, a.invInertia, a.centre, b.invMass,
-                               b.invInertia, b.centre, c.normalMass, c.tangentMass, c.ra, c.rb, c.target,
-                               c.push, c.friction);
-                c.pushMass = a.pushInvMass > 0.0f ? 1.0f / a.pushInvMass : 0.0f;
-                c.plain = false;
+                Prepare(c, a, b, points[k], gaps[k],
+                        MixFriction(s.fixture->GetFriction(), o.fixture->GetFriction()), dt);
             }
         });
         std::sort(m_constraints.begin() + static_cast<std::ptrdiff_t>(first), m_constraints.end(),
@@ -1046,17 +1031,20 @@ void ParticleSolver::ReportPairs(ContactQueue& contacts) {
     }
 }
 
+struct ParticleSolver::WorldTouch {
+    uint64_t key;
+    const Shape* shape;
+    const Other* other;
+    bool sensor;
+    b2Vec2 normal; // from the particle towards the other
+    b2Vec2 point;
+    float separation;
+};
+
 void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contacts) {
-    struct Begun {
-        uint64_t key;
-        const Shape* shape;
-        const Other* other;
-        bool sensor;
-        b2Vec2 normal; // from the particle towards the other
-        b2Vec2 point;
-        float separation;
-    };
-    std::vector<Begun> now;
+    using Begun = WorldTouch;
+    std::vector<Begun>& now = m_worldTouches;
+    now.clear();
     for (const Shape& s : m_shapes) {
         ForEachOther(s, s.group, layers, [&](const Other& o) {
             const uint64_t key = PairKey(s.id, o.id);

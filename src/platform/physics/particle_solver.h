@@ -62,6 +62,7 @@ private:
     struct Body;
     struct Constraint;
     struct Cells;
+    struct WorldTouch;
     struct Impulse {
         uint64_t key;
         float normal;
@@ -114,6 +115,8 @@ private:
     void ForEachOther(const Shape& s, int point, const LayerMatrix& layers, Visit&& visit);
     void FindMeetings(const LayerMatrix& layers);
     void AddParticlePairs(float dt);
+    static void Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2 point, float gap, float friction,
+                        float dt);
     template <class A, class B> bool Touching(const A& a, const B& b, float d2) const;
     void AddWorldContacts(const LayerMatrix& layers, float dt);
     void WarmStart();
@@ -149,6 +152,7 @@ private:
     std::vector<uint64_t> m_now;
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
+    std::vector<WorldTouch> m_worldTouches; // the report's scratch
     std::vector<std::pair<int, int>> m_found;
     std::vector<std::pair<int, int>> m_foundSolid;
     std::vector<std::pair<int, int>> m_pairs;
