@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <box2d/b2_distance.h>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace kast {
 
 namespace {
 
+constexpr size_t kApart = 16;          // contacts solved side by side
 constexpr float kSlop = 0.005f;        // overlap left alone, as Box2D's own linear slop
 constexpr float kBaumgarte = 0.2f;     // share of a deeper overlap pushed out per step
 constexpr float kMaxPush = 1.0f;       // fastest such push, world units per second
@@ -26,6 +30,15 @@ PhysicsBody* RecordOf(b2Body* body) {
 
 float MixFriction(float a, float b) {
     return std::sqrt(a * b); // as Box2D mixes two surfaces
+}
+
+// A contact only pushes. A max rather than a branch, which would be guessed wrong half the time.
+float Positive(float x) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
+#else
+    return std::fmax(x, 0.0f);
+#endif
 }
 
 uint64_t PairKey(uint32_t lo, uint32_t hi) {
@@ -172,10 +185,6 @@ struct ParticleSolver::Cells {
         b2Vec2 centre;
         float radius;
         float reach;
-        const b2Body* body;
-        uint32_t id;
-        int index; // in the shape list
-        int layer;
     };
     float size = 1.0f;
     float x0 = 0.0f;
@@ -213,26 +222,11 @@ struct ParticleSolver::Cells {
         points.resize(shapes.size());
         for (size_t k = 0; k < placed.size(); ++k) {
             const Shape& s = shapes[static_cast<size_t>(placed[k])];
-            points[k] = {s.centre, s.radius, s.reach, s.body, s.id, placed[k], s.layer};
+            points[k] = {s.centre, s.radius, s.reach};
         }
     }
     int CellX(float x) const { return std::clamp(static_cast<int>((x - x0) / size), 0, nx - 1); }
     int CellY(float y) const { return std::clamp(static_cast<int>((y - y0) / size), 0, ny - 1); }
-
-    // Every shape in the 3 x 3 cells around shape i, each cell's in index order.
-    template <class Visit> void Near(int i, Visit&& visit) const {
-        const int cx = cellOf[static_cast<size_t>(i)] % nx;
-        const int cy = cellOf[static_cast<size_t>(i)] / nx;
-        const int x0 = std::max(cx - 1, 0);
-        const int x1 = std::min(cx + 1, nx - 1);
-        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
-            // The cells of one row are neighbours in the list too.
-            const int end = start[static_cast<size_t>(x1 + y * nx + 1)];
-            for (int k = start[static_cast<size_t>(x0 + y * nx)]; k < end; ++k) {
-                visit(points[static_cast<size_t>(k)]);
-            }
-        }
-    }
 };
 
 ParticleSolver::ParticleSolver() : m_cells(std::make_unique<Cells>()) {}
@@ -465,23 +459,28 @@ void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float in
 
 } // namespace
 
-template <class Accept>
-void ParticleSolver::FindPairs(const std::vector<Shape>& shapes, const LayerMatrix& layers, float reach,
-                               Accept&& accept) {
+void ParticleSolver::FindNearGroups(float reach) {
     float radius = 0.0f;
-    for (const Shape& s : shapes) {
-        radius = std::max(radius, s.radius);
+    for (const Shape& g : m_groups) {
+        radius = std::max(radius, g.radius);
     }
     Cells& cells = *m_cells;
-    cells.Build(shapes, 2.0f * (radius + reach) + kSlop);
-    m_found.clear();
-    auto consider = [&](const Cells::Point& a, const Cells::Point& b) {
-        if (a.body != b.body && accept(a, b, layers.Collide(a.layer, b.layer))) {
-            m_found.push_back(a.index < b.index ? std::pair{a.index, b.index} : std::pair{b.index, a.index});
-        }
-    };
-    // Each pair once: a cell against itself and the four neighbours ahead of it.
+    cells.Build(m_groups, 2.0f * (radius + reach) + kSlop);
     const Cells::Point* points = cells.points.data();
+    const int* index = cells.placed.data();
+    // Each pair once: a cell against itself and the four neighbours ahead of it. A pair is
+    // written down whether it is near or not and kept only if it is, which costs less than
+    // guessing wrong about it.
+    size_t count = 0;
+    auto consider = [&](int k, int m) {
+        const Cells::Point& a = points[k];
+        const Cells::Point& b = points[m];
+        const float limit = a.radius + b.radius + a.reach + b.reach + kSlop;
+        const int i = index[k];
+        const int j = index[m];
+        m_found[count] = i < j ? std::pair{i, j} : std::pair{j, i};
+        count += b2DistanceSquared(a.centre, b.centre) < limit * limit ? 1 : 0;
+    };
     for (int cy = 0; cy < cells.ny; ++cy) {
         for (int cx = 0; cx < cells.nx; ++cx) {
             const int c = cx + cy * cells.nx;
@@ -492,26 +491,27 @@ void ParticleSolver::FindPairs(const std::vector<Shape>& shapes, const LayerMatr
             }
             // The rest of this cell and the next one in the row, which follows it in the list.
             const int rowEnd = cells.start[static_cast<size_t>(cx + 1 < cells.nx ? c + 2 : c + 1)];
-            for (int k = begin; k < end; ++k) {
-                for (int m = k + 1; m < rowEnd; ++m) {
-                    consider(points[k], points[m]);
-                }
-            }
-            if (cy + 1 == cells.ny) {
-                continue;
-            }
             // The three cells above, side by side in the list.
             const int up = c + cells.nx;
-            const int upBegin = cells.start[static_cast<size_t>(cx > 0 ? up - 1 : up)];
-            const int upEnd = cells.start[static_cast<size_t>(cx + 1 < cells.nx ? up + 2 : up + 1)];
+            const bool top = cy + 1 == cells.ny;
+            const int upBegin = top ? 0 : cells.start[static_cast<size_t>(cx > 0 ? up - 1 : up)];
+            const int upEnd = top ? 0 : cells.start[static_cast<size_t>(cx + 1 < cells.nx ? up + 2 : up + 1)];
+            const size_t most = static_cast<size_t>((end - begin) * (rowEnd - begin + upEnd - upBegin));
+            if (m_found.size() < count + most) {
+                m_found.resize(2 * (count + most));
+            }
             for (int k = begin; k < end; ++k) {
+                for (int m = k + 1; m < rowEnd; ++m) {
+                    consider(k, m);
+                }
                 for (int m = upBegin; m < upEnd; ++m) {
-                    consider(points[k], points[m]);
+                    consider(k, m);
                 }
             }
         }
     }
-    SortPairs(m_found, shapes.size(), m_pairs);
+    m_found.resize(count);
+    SortPairs(m_found, m_groups.size(), m_pairs);
 }
 
 // m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:
@@ -704,61 +704,61 @@ void ParticleSolver::Sort() {
                  c.tangentMass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
         (c.friction == 0.0f ? m_plain : m_rub).push_back(l);
     }
+    // Neighbouring contacts share a body, and each would wait for the one before to write it:
+    // they are solved sixteen apart, and laid out in that order so that the solve reads them
+    // straight through.
+    for (std::vector<Linear>* list : {&m_plain, &m_rub}) {
+        m_interleaved.clear();
+        for (size_t start = 0; start < kApart; ++start) {
+            for (size_t i = start; i < list->size(); i += kApart) {
+                m_interleaved.push_back((*list)[i]);
+            }
+        }
+        list->swap(m_interleaved);
+    }
 }
 
 void ParticleSolver::Iterate() {
     // Everything is read into locals first: the compiler cannot know that writing a velocity
-    // leaves the contact alone. Neighbouring contacts share a body, and each would wait for the
-    // one before to write it: taken sixteen apart, they are worked on side by side.
-    constexpr size_t kApart = 16;
+    // leaves the contact alone.
     b2Vec2* __restrict v = m_v.data();
-    Linear* plain = m_plain.data();
-    const size_t plainCount = m_plain.size();
-    for (size_t start = 0; start < kApart; ++start) {
-        for (size_t i = start; i < plainCount; i += kApart) {
-            Linear& c = plain[i];
-            const b2Vec2 n = c.normal;
-            b2Vec2 va = v[c.a];
-            b2Vec2 vb = v[c.b];
-            const float old = c.normalImpulse;
-            const float impulse = std::max(old - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
-            const float dn = impulse - old;
-            c.normalImpulse = impulse;
-            va += (c.invMassA * dn) * n;
-            vb -= (c.invMassB * dn) * n;
-            v[c.a] = va;
-            v[c.b] = vb;
-        }
+    for (Linear& c : m_plain) {
+        const b2Vec2 n = c.normal;
+        b2Vec2 va = v[c.a];
+        b2Vec2 vb = v[c.b];
+        const float old = c.normalImpulse;
+        const float impulse = Positive(old - c.normalMass * (b2Dot(va - vb, n) - c.target));
+        const float dn = impulse - old;
+        c.normalImpulse = impulse;
+        va += (c.invMassA * dn) * n;
+        vb -= (c.invMassB * dn) * n;
+        v[c.a] = va;
+        v[c.b] = vb;
     }
-    Linear* rub = m_rub.data();
-    const size_t rubCount = m_rub.size();
-    for (size_t start = 0; start < kApart; ++start) {
-        for (size_t i = start; i < rubCount; i += kApart) {
-            // Friction first, bounded by what the normal impulse carries, as Box2D does.
-            Linear& c = rub[i];
-            const b2Vec2 n = c.normal;
-            const b2Vec2 tangent = b2Cross(n, 1.0f);
-            const float imA = c.invMassA;
-            const float imB = c.invMassB;
-            b2Vec2 va = v[c.a];
-            b2Vec2 vb = v[c.b];
-            const float maxFriction = c.friction * c.normalImpulse;
-            const float oldT = c.tangentImpulse;
-            const float tangentImpulse =
-                std::clamp(oldT - c.tangentMass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
-            const float dt = tangentImpulse - oldT;
-            va += (imA * dt) * tangent;
-            vb -= (imB * dt) * tangent;
-            const float oldN = c.normalImpulse;
-            const float normalImpulse = std::max(oldN - c.normalMass * (b2Dot(va - vb, n) - c.target), 0.0f);
-            const float dn = normalImpulse - oldN;
-            va += (imA * dn) * n;
-            vb -= (imB * dn) * n;
-            c.tangentImpulse = tangentImpulse;
-            c.normalImpulse = normalImpulse;
-            v[c.a] = va;
-            v[c.b] = vb;
-        }
+    for (Linear& c : m_rub) {
+        // Friction first, bounded by what the normal impulse carries, as Box2D does.
+        const b2Vec2 n = c.normal;
+        const b2Vec2 tangent = b2Cross(n, 1.0f);
+        const float imA = c.invMassA;
+        const float imB = c.invMassB;
+        b2Vec2 va = v[c.a];
+        b2Vec2 vb = v[c.b];
+        const float maxFriction = c.friction * c.normalImpulse;
+        const float oldT = c.tangentImpulse;
+        const float tangentImpulse =
+            std::clamp(oldT - c.tangentMass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
+        const float dt = tangentImpulse - oldT;
+        va += (imA * dt) * tangent;
+        vb -= (imB * dt) * tangent;
+        const float oldN = c.normalImpulse;
+        const float normalImpulse = Positive(oldN - c.normalMass * (b2Dot(va - vb, n) - c.target));
+        const float dn = normalImpulse - oldN;
+        va += (imA * dn) * n;
+        vb -= (imB * dn) * n;
+        c.tangentImpulse = tangentImpulse;
+        c.normalImpulse = normalImpulse;
+        v[c.a] = va;
+        v[c.b] = vb;
     }
     float* w = m_w.data();
     for (int i : m_full) {
@@ -925,36 +925,61 @@ void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
         }
         reach = std::max(reach, g.reach);
     }
-    FindPairs(m_groups, layers, reach, [](const Cells::Point& a, const Cells::Point& b, bool) {
-        const float limit = a.radius + b.radius + a.reach + b.reach + kSlop;
-        return b2DistanceSquared(a.centre, b.centre) < limit * limit;
-    });
-    m_found.clear();
-    m_foundSolid.clear();
+    FindNearGroups(reach);
+    // Their circles, from compact copies.
+    m_near.resize(m_shapes.size());
+    for (size_t k = 0; k < m_shapes.size(); ++k) {
+        const Shape& sk = m_shapes[k];
+        Near& n = m_near[k];
+        n.centre = sk.centre;
+        n.radius = sk.radius;
+        n.reach = sk.reach;
+        n.layer = sk.layer;
+        n.sensor = sk.sensor;
+    }
+    const Near* near = m_near.data();
+    const int* groupStart = m_groupStart.data();
+    const int* groupShapes = m_groupShapes.data();
+    size_t found = 0;
+    size_t solid = 0;
     for (const auto& [g, h] : m_pairs) {
-        for (int k = m_groupStart[static_cast<size_t>(g)]; k < m_groupStart[static_cast<size_t>(g) + 1];
-             ++k) {
-            const int i = m_groupShapes[static_cast<size_t>(k)];
-            const Shape& si = m_shapes[static_cast<size_t>(i)];
-            for (int m = m_groupStart[static_cast<size_t>(h)]; m < m_groupStart[static_cast<size_t>(h) + 1];
-                 ++m) {
-                const int j = m_groupShapes[static_cast<size_t>(m)];
-                const Shape& sj = m_shapes[static_cast<size_t>(j)];
+        const int hFirst = groupStart[h];
+        const int hLast = groupStart[h + 1];
+        const size_t most = static_cast<size_t>((groupStart[g + 1] - groupStart[g]) * (hLast - hFirst));
+        if (m_found.size() < found + most || m_foundSolid.size() < solid + most) {
+            m_found.resize(2 * (found + solid + most));
+            m_foundSolid.resize(2 * (found + solid + most));
+        }
+        for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
+            const int i = groupShapes[k];
+            const Near& si = near[i];
+            for (int m = hFirst; m < hLast; ++m) {
+                const int j = groupShapes[m];
+                const Near& sj = near[j];
                 if (!layers.Collide(si.layer, sj.layer)) {
                     continue;
                 }
                 const float d2 = b2DistanceSquared(si.centre, sj.centre);
                 const std::pair<int, int> pair = i < j ? std::pair{i, j} : std::pair{j, i};
-                if (Touching(si, sj, d2)) {
-                    m_found.push_back(pair);
+                // Drops at rest sit exactly against one another; a pair that touched keeps
+                // touching until it is a slop apart, so that it does not flicker in and out.
+                const float touch = si.radius + sj.radius;
+                bool touching = d2 <= touch * touch;
+                if (!touching && d2 <= (touch + kSlop) * (touch + kSlop)) {
+                    touching = std::binary_search(m_touching.begin(), m_touching.end(),
+                                                  PairKey(m_shapes[static_cast<size_t>(pair.first)].id,
+                                                          m_shapes[static_cast<size_t>(pair.second)].id));
                 }
-                const float limit = si.radius + sj.radius + si.reach + sj.reach + kSlop;
-                if (!si.sensor && !sj.sensor && d2 < limit * limit) {
-                    m_foundSolid.push_back(pair);
-                }
+                m_found[found] = pair;
+                found += touching ? 1 : 0;
+                const float limit = (si.radius + sj.radius) + (si.reach + sj.reach) + kSlop;
+                m_foundSolid[solid] = pair;
+                solid += !si.sensor && !sj.sensor && d2 < limit * limit ? 1 : 0;
             }
         }
     }
+    m_foundSolid.resize(solid);
+    m_found.resize(found);
     SortPairs(m_found, m_shapes.size(), m_pairs);
     for (const auto& [a, b] : m_pairs) {
         m_now.push_back(PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
@@ -963,15 +988,6 @@ void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
 }
 
 // ---- contact messages -----------------------------------------------------------------------
-
-// Drops at rest sit exactly against one another; a pair that touched keeps touching until it is a
-// slop apart, so that it does not flicker in and out.
-template <class A, class B> bool ParticleSolver::Touching(const A& a, const B& b, float d2) const {
-    const float limit = a.radius + b.radius;
-    return d2 <= limit * limit || (d2 <= (limit + kSlop) * (limit + kSlop) &&
-                                   std::binary_search(m_touching.begin(), m_touching.end(),
-                                                      PairKey(std::min(a.id, b.id), std::max(a.id, b.id))));
-}
 
 void ParticleSolver::ReportPairs(ContactQueue& contacts) {
     auto shapeOf = [this](uint32_t id) -> const Shape* {

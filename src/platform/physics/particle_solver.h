@@ -63,6 +63,14 @@ private:
     struct Constraint;
     struct Cells;
     struct WorldTouch;
+    // A circle's place, copied out for finding which touch.
+    struct Near {
+        b2Vec2 centre;
+        float radius;
+        float reach;
+        int layer;
+        bool sensor;
+    };
     struct Impulse {
         uint64_t key;
         float normal;
@@ -103,10 +111,9 @@ private:
     void GatherOthers(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, float dt, float radius,
                       float reach);
     int BodyIndex(b2Body* body, float dt);
-    // The pairs of shapes within a cell of each other that may meet (other bodies, colliding
-    // layers) and that `accept` takes, into m_pairs as (first, second) shape indices, sorted.
-    template <class Accept>
-    void FindPairs(const std::vector<Shape>& shapes, const LayerMatrix& layers, float reach, Accept&& accept);
+    // The pairs of bodies (m_groups) that touch or may touch within the step, into m_pairs as
+    // (first, second) group indices, sorted.
+    void FindNearGroups(float reach);
     void SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
                    std::vector<std::pair<int, int>>& out);
     // Every world fixture whose box comes within `reach` of the shape's circle.
@@ -117,7 +124,6 @@ private:
     void AddParticlePairs(float dt);
     static void Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2 point, float gap, float friction,
                         float dt);
-    template <class A, class B> bool Touching(const A& a, const B& b, float d2) const;
     void AddWorldContacts(const LayerMatrix& layers, float dt);
     void WarmStart();
     void Sort();
@@ -142,6 +148,7 @@ private:
     std::vector<float> m_w;  // and its spin, radians per second
     std::vector<Linear> m_plain;
     std::vector<Linear> m_rub;
+    std::vector<Linear> m_interleaved;
     std::vector<int> m_full;
     std::vector<int> m_overlaps; // constraints with an overlap to push apart
     std::unique_ptr<Cells> m_cells;
@@ -155,6 +162,7 @@ private:
     std::vector<WorldTouch> m_worldTouches; // the report's scratch
     std::vector<std::pair<int, int>> m_found;
     std::vector<std::pair<int, int>> m_foundSolid;
+    std::vector<Near> m_near;
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<int> m_pairStart;
     std::vector<int> m_fill;
