@@ -1,20 +1,30 @@
 #include "platform/core/component.h"
 
-#include <algorithm>
-
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+
+#include <algorithm>
 
 namespace kast {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_object->transform; }
-World& Component::world() const { return m_object->world(); }
-const std::string& Component::name() const { return m_object->name; }
-const std::string& Component::tag() const { return m_object->tag; }
-bool Component::CompareTag(std::string_view t) const { return m_object->tag == t; }
+Transform& Component::transform() const {
+    return m_object->transform;
+}
+World& Component::world() const {
+    return m_object->world();
+}
+const std::string& Component::name() const {
+    return m_object->name;
+}
+const std::string& Component::tag() const {
+    return m_object->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return m_object->tag == t;
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && !m_destroyQueued && m_object != nullptr && m_object->activeInHierarchy();
@@ -25,6 +35,13 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     m_enabled = enabled;
+    if (m_object != nullptr) {
+        if (enabled) {
+            m_object->world().Wake(*this);
+        } else {
+            m_object->world().Sleep(*this);
+        }
+    }
     if (m_object == nullptr || !m_object->activeInHierarchy() || !m_awoken || m_destroyQueued) {
         return;
     }
@@ -54,6 +71,7 @@ RoutineId Component::StartRoutine(Routine routine) {
         return id;
     }
     m_routines.push_back({id, std::move(routine), false});
+    m_object->world().m_routineOwners.Add(*this);
     return id;
 }
 
@@ -73,8 +91,9 @@ void Component::StopAllRoutines() {
 }
 
 int Component::RunningRoutines() const {
-    return static_cast<int>(std::count_if(m_routines.begin(), m_routines.end(),
-                                          [](const RunningRoutine& r) { return !r.stopped && !r.routine.Done(); }));
+    return static_cast<int>(std::count_if(m_routines.begin(), m_routines.end(), [](const RunningRoutine& r) {
+        return !r.stopped && !r.routine.Done();
+    }));
 }
 
 void Component::TickRoutines() {

@@ -83,6 +83,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    friend class ComponentList;
     struct RunningRoutine {
         RoutineId id;
         Routine routine;
@@ -104,8 +105,8 @@ private:
     bool m_started = false;
     bool m_enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool m_destroyQueued = false;
-    size_t m_index = 0;                // slot in the world's component list
-    size_t m_hookIndex[3] = {0, 0, 0}; // slots in the world's lists of FixedUpdate, Update, LateUpdate
+    uint8_t m_lists = 0; // the world's walking lists it is in, by their bits
+    size_t m_index = 0;  // slot in the world's component list
     RoutineId m_lastRoutineId = 0;
     std::vector<RunningRoutine> m_routines;
 };

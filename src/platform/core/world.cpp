@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kast {
 
@@ -67,11 +68,33 @@ void World::EndBatch() {
 void World::Register(Component& c) {
     c.m_index = m_components.size();
     m_components.push_back(&c);
-    for (int hook = 0; hook < 3; ++hook) {
-        c.m_hookIndex[hook] = m_hooks[hook].size();
-        m_hooks[hook].push_back(&c);
+    Wake(c);
+}
+
+void World::Wake(Component& c) {
+    if (!c.m_enabled || c.m_destroyQueued || c.m_object == nullptr || !c.m_object->m_activeInHierarchy) {
+        return;
     }
-    m_pendingStart.push_back(&c);
+    for (int hook = 0; hook < 3; ++hook) {
+        if ((c.m_idle & (1u << hook)) == 0) {
+            m_hooks[hook].Add(c);
+        }
+    }
+    if (!c.m_started) {
+        m_pendingStart.Add(c);
+    }
+}
+
+void World::Sleep(Component& c) {
+    for (ComponentList& list : m_hooks) {
+        list.Remove(c);
+    }
+    m_pendingStart.Remove(c);
+}
+
+void World::Unhook(Component& c) {
+    Sleep(c);
+    m_routineOwners.Remove(c);
 }
 
 void World::ActivateComponent(Component& c) {
@@ -117,6 +140,14 @@ void World::RefreshActivity(SceneObject& o, bool parentActive) {
                 for (size_t i = 0; i < o.m_components.size(); ++i) {
                     DeactivateComponent(*o.m_components[i]);
                 }
+            }
+        }
+        // Each asks for itself: a hook above may have changed it again.
+        for (size_t i = 0; i < o.m_components.size(); ++i) {
+            if (o.m_activeInHierarchy) {
+                Wake(*o.m_components[i]);
+            } else {
+                Sleep(*o.m_components[i]);
             }
         }
     }
@@ -188,16 +219,17 @@ std::vector<SceneObject*> World::RootObjects() const {
 
 void World::RunPendingStarts() {
     // Start may create components that start in the same pass.
-    for (size_t i = 0; i < m_pendingStart.size(); ++i) {
-        Component* c = m_pendingStart[i];
-        if (c == nullptr || c->m_started || !c->m_awoken || !c->isActiveAndEnabled()) {
-            continue;
+    m_pendingStart.Walk(SIZE_MAX, [](Component& c) {
+        if (c.m_started) {
+            return false;
         }
-        c->m_started = true;
-        m_pendingStart[i] = nullptr;
-        c->Start();
-    }
-    std::erase_if(m_pendingStart, [](Component* c) { return c == nullptr || c->m_started; });
+        if (!c.m_awoken || !c.isActiveAndEnabled()) {
+            return true; // still being built
+        }
+        c.m_started = true;
+        c.Start();
+        return false;
+    });
 }
 
 void World::Frame(float dt) {
@@ -230,16 +262,13 @@ void World::Frame(float dt) {
     ForEachWithHook(1, [scaled](Component& c) { c.Update(scaled); });
 
     // Timed sequences keep running while their component is disabled, not while its object is off.
-    size_t n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c != nullptr && !c->m_routines.empty()) {
-            if (!c->m_destroyQueued && c->m_object->m_activeInHierarchy) {
-                c->TickRoutines();
-            }
-            c->DropStoppedRoutines();
+    m_routineOwners.Walk(m_components.size(), [](Component& c) {
+        if (!c.m_destroyQueued && c.m_object->m_activeInHierarchy) {
+            c.TickRoutines();
         }
-    }
+        c.DropStoppedRoutines();
+        return !c.m_routines.empty();
+    });
 
     ForEachWithHook(2, [scaled](Component& c) { c.LateUpdate(scaled); });
     for (size_t i = 0; i < m_systems.size(); ++i) {
@@ -368,7 +397,6 @@ void World::DestroyComponentNow(Component& c) {
     }
     m_components[c.m_index] = nullptr;
     Unhook(c);
-    std::replace(m_pendingStart.begin(), m_pendingStart.end(), &c, static_cast<Component*>(nullptr));
     m_compactNeeded = true;
     auto it = std::find_if(o.m_components.begin(), o.m_components.end(),
                            [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -420,8 +448,6 @@ void World::DestroyNow(SceneObject& root) {
         for (auto& c : o->m_components) {
             m_components[c->m_index] = nullptr;
             Unhook(*c);
-            std::replace(m_pendingStart.begin(), m_pendingStart.end(), c.get(),
-                         static_cast<Component*>(nullptr));
         }
         o->transform.DetachFromParent();
         for (Transform* child : o->transform.children()) {
@@ -444,22 +470,12 @@ void World::Compact() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         m_components[i]->m_index = i;
     }
-    for (int hook = 0; hook < 3; ++hook) {
-        std::vector<Component*>& list = m_hooks[hook];
-        std::erase(list, nullptr);
-        for (size_t i = 0; i < list.size(); ++i) {
-            list[i]->m_hookIndex[hook] = i;
-        }
+    // The walking lists keep creation order through the renumbering.
+    for (ComponentList& list : m_hooks) {
+        list.Pack();
     }
-}
-
-void World::Unhook(Component& c) {
-    for (int hook = 0; hook < 3; ++hook) {
-        std::vector<Component*>& list = m_hooks[hook];
-        if (c.m_hookIndex[hook] < list.size() && list[c.m_hookIndex[hook]] == &c) {
-            list[c.m_hookIndex[hook]] = nullptr;
-        }
-    }
+    m_pendingStart.Pack();
+    m_routineOwners.Pack();
 }
 
 } // namespace kast

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/component_list.h"
 #include "platform/core/scene_object.h"
 
 #include <functional>
@@ -142,30 +143,31 @@ private:
     // Every started, enabled, active component that has the hook (FixedUpdate 0, Update 1,
     // LateUpdate 2), in creation order. One that shows it has none leaves the hook's list.
     template <class F> void ForEachWithHook(int hook, F&& f) {
-        std::vector<Component*>& list = m_hooks[hook];
         const uint8_t idle = static_cast<uint8_t>(1u << hook);
-        const size_t n = list.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = list[i];
-            if (c == nullptr) {
-                continue;
+        m_hooks[hook].Walk(m_components.size(), [&](Component& c) {
+            if ((c.m_idle & idle) != 0) {
+                return false;
             }
-            if ((c->m_idle & idle) != 0) {
-                list[i] = nullptr;
-                continue;
+            if (c.m_started && !c.m_destroyQueued && c.m_enabled && c.m_object->m_activeInHierarchy) {
+                f(c); // which may destroy it: not looked at again
             }
-            if (c->m_started && !c->m_destroyQueued && c->m_enabled && c->m_object->m_activeInHierarchy) {
-                f(*c);
-            }
-        }
+            return true;
+        });
     }
+    // The component may be walked for: it is enabled on an active object.
+    void Wake(Component& c);
+    // It is not: it leaves the hooks' lists and the wait for Start until it is again.
+    void Sleep(Component& c);
+    // It goes away: it leaves every list.
     void Unhook(Component& c);
 
     static World* s_current;
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<Component*> m_components; // every live component, in creation order; null = gone
-    std::vector<Component*> m_pendingStart;
-    std::vector<Component*> m_hooks[3]; // the components that may have FixedUpdate, Update, LateUpdate
+    ComponentList m_pendingStart{8};      // yet to Start
+    ComponentList m_hooks[3] = {ComponentList(1), ComponentList(2),
+                                ComponentList(4)}; // FixedUpdate, Update, LateUpdate
+    ComponentList m_routineOwners{16};             // running timed sequences
     std::vector<SceneObject*> m_destroyQueue;
     std::vector<Component*> m_componentDestroyQueue;
     std::vector<SceneObject*> m_batchObjects;

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kast {
 namespace {
@@ -103,6 +103,60 @@ TEST_F(WorldTest, ActivationReachesTheSubtree) {
     parent.SetActive(true);
     world.Frame(0.005f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c:OnEnable", "c:Update", "c:LateUpdate"}));
+}
+
+// A recorder that does something of its own in Update.
+class Actor : public Recorder {
+public:
+    void Update(float dt) override {
+        Recorder::Update(dt);
+        if (act) {
+            act();
+        }
+    }
+    std::function<void()> act;
+};
+
+// Only enabled components on active objects are walked each frame, yet they keep creation order:
+// one enabled by an earlier one's Update updates in that same frame, one enabled by a later one's
+// waits for the next, and one woken from an inactive object starts before it updates.
+TEST_F(WorldTest, ComponentsComingAndGoingKeepCreationOrder) {
+    auto frame = [&] {
+        g_calls.clear();
+        world.Frame(0.005f);
+        std::erase_if(g_calls, [](const std::string& call) { return call.ends_with(":FixedUpdate"); });
+        return g_calls;
+    };
+    Actor* a = world.CreateObject("a").AddComponent<Actor>();
+    Actor* b = world.CreateObject("b").AddComponent<Actor>();
+    Actor* c = world.CreateObject("c").AddComponent<Actor>();
+    SceneObject& off = world.CreateObject("off");
+    off.SetActive(false);
+    off.AddComponent<Recorder>();
+    frame();
+    b->SetEnabled(false);
+    c->SetEnabled(false);
+    frame();
+
+    a->act = [&] { c->SetEnabled(true); };
+    c->act = [&] { b->SetEnabled(true); };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update", "c:OnEnable", "c:Update", "b:OnEnable",
+                                                 "a:LateUpdate", "b:LateUpdate", "c:LateUpdate"}));
+
+    a->act = [&] { off.SetActive(true); };
+    c->act = nullptr;
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"a:Update", "off:Awake", "off:OnEnable", "b:Update", "c:Update",
+                                        "a:LateUpdate", "b:LateUpdate", "c:LateUpdate"}));
+    a->act = nullptr;
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"off:Start", "a:Update", "b:Update", "c:Update", "off:Update",
+                                        "a:LateUpdate", "b:LateUpdate", "c:LateUpdate", "off:LateUpdate"}));
+
+    // Gone mid-walk: not visited.
+    a->act = [&] { c->SetEnabled(false); };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update", "c:OnDisable", "b:Update", "off:Update",
+                                                 "a:LateUpdate", "b:LateUpdate", "off:LateUpdate"}));
 }
 
 TEST_F(WorldTest, DestroyTakesChildrenAndClearsRefs) {
