@@ -94,15 +94,28 @@ void Transform::SetRotation(float worldDegrees) {
 }
 
 void Transform::SetWorldPoseFromPhysics(Vec2 position, float degrees) {
-    // SetPosition and SetRotation at once: the children hear of it once.
+    // SetPosition and SetRotation at once: the children hear of it once. The world pose is known
+    // here, so it is kept rather than worked out again: a body written back stays looked at.
     if (m_parent != nullptr) {
-        m_localPosition = m_parent->WorldMatrix().Inverse().Apply(position);
+        const Affine2& parent = m_parent->WorldMatrix();
+        m_localPosition = parent.Inverse().Apply(position);
         m_localRotation = degrees - m_parent->rotation();
+        MarkDirty();
+        m_world = parent * Affine2::Trs(m_localPosition, m_localRotation, m_localScale);
     } else {
+        // A body that does not turn keeps its axes.
+        const bool turned = m_worldDirty || degrees != m_localRotation;
         m_localPosition = position;
         m_localRotation = degrees;
+        MarkDirty();
+        if (turned) {
+            m_world = Affine2::Trs(m_localPosition, m_localRotation, m_localScale);
+        } else {
+            m_world.tx = position.x;
+            m_world.ty = position.y;
+        }
     }
-    MarkDirty();
+    m_worldDirty = false;
 }
 
 const Affine2& Transform::WorldMatrix() const {
@@ -117,8 +130,12 @@ const Affine2& Transform::WorldMatrix() const {
 void Transform::MarkDirty() {
     m_worldDirty = true;
     ++m_changeCount;
+    // A child still waiting to be worked out has been told already, and so have its own: a pose is
+    // only ever worked out after its parent's. A drop's hidden looks move with it at no cost.
     for (Transform* child : m_children) {
-        child->MarkDirty();
+        if (!child->m_worldDirty) {
+            child->MarkDirty();
+        }
     }
 }
 

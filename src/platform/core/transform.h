@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/core/math.h"
-#include "platform/core/object.h"
 
 namespace kast {
 
@@ -64,8 +64,9 @@ public:
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
 
-    // Bumped whenever this transform's world pose may have changed (own or an ancestor's change).
-    // Physics compares it to notice teleports made by game code.
+    // Bumped whenever this transform's world pose may have changed (own or an ancestor's change)
+    // since it was last worked out. Physics, which reads the pose when it takes the count,
+    // compares it to notice teleports made by game code.
     uint32_t changeCount() const { return m_changeCount; }
     // Writes a world pose computed by physics without it counting as a teleport.
     void SetWorldPoseFromPhysics(Vec2 position, float degrees);

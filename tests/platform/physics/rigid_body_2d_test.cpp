@@ -53,6 +53,21 @@ TEST_F(RigidBody2DTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
     parent.transform.SetPosition({0.0f, 3.0f});
     Step();
     EXPECT_NEAR(childBody->position().y, 3.0f, 1e-5f);
+
+    // So is a moving body two levels down, each time, though nothing between looks at it.
+    SceneObject& top = Object("top", {10.0f, 0.0f});
+    SceneObject& middle = Object("middle", {0.0f, 0.0f}, &top.transform);
+    SceneObject& drop = Object("drop", {0.0f, 0.0f}, &middle.transform);
+    RigidBody2D* dropBody = Body(drop, BodyType::Dynamic, 0.0f);
+    Circle(drop, 0.1f);
+    dropBody->SetVelocity({1.0f, 0.0f});
+    Step();
+    for (int move = 1; move <= 3; ++move) {
+        top.transform.SetPosition(top.transform.position() + Vec2{0.0f, 3.0f});
+        Step();
+        EXPECT_NEAR(dropBody->position().y, 3.0f * static_cast<float>(move), 1e-4f) << move;
+        EXPECT_NEAR(drop.transform.position().y, 3.0f * static_cast<float>(move), 1e-4f) << move;
+    }
 }
 
 TEST_F(RigidBody2DTest, FrozenAxesHoldUnderASidewaysPush) {
