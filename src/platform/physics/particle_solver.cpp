@@ -118,7 +118,7 @@ struct ParticleSolver::Shape {
     Collider2D* collider;
     b2Body* body;
     uint32_t id;
-    int bodyIndex; // in m_bodies, while solving
+    int bodyIndex; // in m_held, and so in m_bodies while solving
     int layer;
     b2Vec2 centre;
     float radius;
@@ -260,7 +260,7 @@ void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bod
             s.collider = c;
             s.body = body;
             s.id = c->m_id;
-            s.bodyIndex = -1;
+            s.bodyIndex = static_cast<int>(m_held.size()) - 1;
             s.layer = c->m_layer;
             s.radius = s.circle().m_radius;
             s.sensor = f->IsSensor();
@@ -678,8 +678,6 @@ void ParticleSolver::WarmStart() {
 // Most contacts are between bodies that do not spin: those are solved from compact copies, the
 // frictionless ones apart from the rubbing ones, and the rest (gems roll) in full.
 void ParticleSolver::Sort() {
-    m_plain.clear();
-    m_rub.clear();
     m_full.clear();
     m_overlaps.clear();
     // The world's contacts first: a pile's support comes up from the floor.
@@ -688,33 +686,54 @@ void ParticleSolver::Sort() {
     while (firstWorld > 0 && m_constraints[static_cast<size_t>(firstWorld - 1)].world) {
         --firstWorld;
     }
+    auto inOrder = [&](int n) { return n < count - firstWorld ? firstWorld + n : n - (count - firstWorld); };
+    enum Kind : uint8_t { kPlain, kRub, kFull };
+    m_kinds.resize(static_cast<size_t>(count));
+    size_t sizes[2] = {0, 0};
     for (int n = 0; n < count; ++n) {
-        const int i = n < count - firstWorld ? firstWorld + n : n - (count - firstWorld);
+        const int i = inOrder(n);
         const Constraint& c = m_constraints[static_cast<size_t>(i)];
         if (c.push != 0.0f) {
             m_overlaps.push_back(i);
         }
         const Body& a = m_bodies[static_cast<size_t>(c.a)];
         const Body& b = m_bodies[static_cast<size_t>(c.b)];
+        Kind kind = c.friction == 0.0f ? kPlain : kRub;
         if (a.invInertia != 0.0f || b.invInertia != 0.0f) {
+            kind = kFull;
             m_full.push_back(i);
-            continue;
+        } else {
+            ++sizes[kind];
         }
-        Linear l{c.a,           c.b,      c.normal,   a.invMass,       b.invMass,        c.normalMass,
-                 c.tangentMass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
-        (c.friction == 0.0f ? m_plain : m_rub).push_back(l);
+        m_kinds[static_cast<size_t>(n)] = kind;
     }
     // Neighbouring contacts share a body, and each would wait for the one before to write it:
     // they are solved sixteen apart, and laid out in that order so that the solve reads them
-    // straight through.
-    for (std::vector<Linear>* list : {&m_plain, &m_rub}) {
-        m_interleaved.clear();
-        for (size_t start = 0; start < kApart; ++start) {
-            for (size_t i = start; i < list->size(); i += kApart) {
-                m_interleaved.push_back((*list)[i]);
-            }
+    // straight through. The k-th of a list goes to the run k % 16, at k / 16 along it.
+    std::vector<Linear>* lists[2] = {&m_plain, &m_rub};
+    size_t runs[2][kApart];
+    for (int kind = 0; kind < 2; ++kind) {
+        lists[kind]->resize(sizes[kind]);
+        size_t at = 0;
+        for (size_t run = 0; run < kApart; ++run) {
+            runs[kind][run] = at;
+            at += sizes[kind] > run ? (sizes[kind] - run + kApart - 1) / kApart : 0;
         }
-        list->swap(m_interleaved);
+    }
+    size_t placed[2] = {0, 0};
+    for (int n = 0; n < count; ++n) {
+        const int kind = m_kinds[static_cast<size_t>(n)];
+        if (kind == kFull) {
+            continue;
+        }
+        const int i = inOrder(n);
+        const Constraint& c = m_constraints[static_cast<size_t>(i)];
+        const Body& a = m_bodies[static_cast<size_t>(c.a)];
+        const Body& b = m_bodies[static_cast<size_t>(c.b)];
+        const size_t k = placed[kind]++;
+        (*lists[kind])[runs[kind][k % kApart] + k / kApart] = {
+            c.a,           c.b,      c.normal,   a.invMass,       b.invMass,        c.normalMass,
+            c.tangentMass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
     }
 }
 
@@ -866,13 +885,10 @@ void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodie
     m_constraints.clear();
     Gather(bodies, epoch);
     for (PhysicsBody* pb : m_held) {
-        BodyIndex(pb->body, dt);
+        BodyIndex(pb->body, dt); // so the held come first, in their order
     }
     m_shapes.swap(m_all);
     Refresh(m_shapes, dt);
-    for (Shape& s : m_shapes) {
-        s.bodyIndex = RecordOf(s.body)->solverIndex;
-    }
     m_now.clear();
     if (!m_shapes.empty()) {
         FindMeetings(layers);

@@ -148,7 +148,7 @@ private:
     std::vector<float> m_w;  // and its spin, radians per second
     std::vector<Linear> m_plain;
     std::vector<Linear> m_rub;
-    std::vector<Linear> m_interleaved;
+    std::vector<uint8_t> m_kinds; // of each contact in solving order: plain, rubbing or in full
     std::vector<int> m_full;
     std::vector<int> m_overlaps; // constraints with an overlap to push apart
     std::unique_ptr<Cells> m_cells;
