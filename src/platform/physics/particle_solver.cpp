@@ -956,15 +956,16 @@ void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
     const Near* near = m_near.data();
     const int* groupStart = m_groupStart.data();
     const int* groupShapes = m_groupShapes.data();
+    // Each pair found is written down once, marked as touching, solid or both, and sorted once.
+    constexpr int kTouching = 1;
+    constexpr int kSolid = 2;
     size_t found = 0;
-    size_t solid = 0;
     for (const auto& [g, h] : m_pairs) {
         const int hFirst = groupStart[h];
         const int hLast = groupStart[h + 1];
         const size_t most = static_cast<size_t>((groupStart[g + 1] - groupStart[g]) * (hLast - hFirst));
-        if (m_found.size() < found + most || m_foundSolid.size() < solid + most) {
-            m_found.resize(2 * (found + solid + most));
-            m_foundSolid.resize(2 * (found + solid + most));
+        if (m_found.size() < found + most) {
+            m_found.resize(2 * (found + most));
         }
         for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
             const int i = groupShapes[k];
@@ -986,21 +987,27 @@ void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
                                                   PairKey(m_shapes[static_cast<size_t>(pair.first)].id,
                                                           m_shapes[static_cast<size_t>(pair.second)].id));
                 }
-                m_found[found] = pair;
-                found += touching ? 1 : 0;
                 const float limit = (si.radius + sj.radius) + (si.reach + sj.reach) + kSlop;
-                m_foundSolid[solid] = pair;
-                solid += !si.sensor && !sj.sensor && d2 < limit * limit ? 1 : 0;
+                const bool solid = !si.sensor && !sj.sensor && d2 < limit * limit;
+                const int marks = (touching ? kTouching : 0) | (solid ? kSolid : 0);
+                m_found[found] = {pair.first, pair.second * 4 + marks}; // the marks sort with the pair
+                found += marks != 0 ? 1 : 0;
             }
         }
     }
-    m_foundSolid.resize(solid);
     m_found.resize(found);
-    SortPairs(m_found, m_shapes.size(), m_pairs);
-    for (const auto& [a, b] : m_pairs) {
-        m_now.push_back(PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
+    SortPairs(m_found, m_shapes.size(), m_sortedFound);
+    m_pairs.clear();
+    for (const auto& [a, marked] : m_sortedFound) {
+        const int b = marked / 4;
+        if ((marked & kTouching) != 0) {
+            m_now.push_back(
+                PairKey(m_shapes[static_cast<size_t>(a)].id, m_shapes[static_cast<size_t>(b)].id));
+        }
+        if ((marked & kSolid) != 0) {
+            m_pairs.push_back({a, b});
+        }
     }
-    SortPairs(m_foundSolid, m_shapes.size(), m_pairs);
 }
 
 // ---- contact messages -----------------------------------------------------------------------

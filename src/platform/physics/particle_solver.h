@@ -161,7 +161,7 @@ private:
     std::vector<WorldPair> m_worldNow;
     std::vector<WorldTouch> m_worldTouches; // the report's scratch
     std::vector<std::pair<int, int>> m_found;
-    std::vector<std::pair<int, int>> m_foundSolid;
+    std::vector<std::pair<int, int>> m_sortedFound; // circles found meeting, by the first, marked
     std::vector<Near> m_near;
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<int> m_pairStart;
