@@ -102,6 +102,7 @@ void Transform::SetWorldPoseFromPhysics(Vec2 position, float degrees) {
         m_localRotation = degrees - m_parent->rotation();
         MarkDirty();
         m_world = parent * Affine2::Trs(m_localPosition, m_localRotation, m_localScale);
+        Settled();
     } else {
         // A body that does not turn keeps its axes.
         const bool turned = m_worldDirty || degrees != m_localRotation;
@@ -114,17 +115,24 @@ void Transform::SetWorldPoseFromPhysics(Vec2 position, float degrees) {
             m_world.tx = position.x;
             m_world.ty = position.y;
         }
+        Settled();
     }
-    m_worldDirty = false;
 }
 
 const Affine2& Transform::WorldMatrix() const {
     if (m_worldDirty) {
         Affine2 local = Affine2::Trs(m_localPosition, m_localRotation, m_localScale);
         m_world = m_parent != nullptr ? m_parent->WorldMatrix() * local : local;
-        m_worldDirty = false;
+        Settled();
     }
     return m_world;
+}
+
+void Transform::Settled() const {
+    m_worldDirty = false;
+    if (m_parent != nullptr) {
+        m_parent->m_childrenWaiting = false;
+    }
 }
 
 void Transform::MarkDirty() {
@@ -132,11 +140,15 @@ void Transform::MarkDirty() {
     ++m_changeCount;
     // A child still waiting to be worked out has been told already, and so have its own: a pose is
     // only ever worked out after its parent's. A drop's hidden looks move with it at no cost.
+    if (m_childrenWaiting) {
+        return;
+    }
     for (Transform* child : m_children) {
         if (!child->m_worldDirty) {
             child->MarkDirty();
         }
     }
+    m_childrenWaiting = true;
 }
 
 void Transform::DetachFromParent() {
@@ -158,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.push_back(this);
+        parent->m_childrenWaiting = parent->m_childrenWaiting && m_worldDirty;
     }
     if (keepWorld) {
         SetPosition(worldPos);

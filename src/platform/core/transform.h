@@ -75,6 +75,8 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    // The world pose is worked out.
+    void Settled() const;
     void DetachFromParent();
 
     SceneObject* m_owner;
@@ -85,6 +87,7 @@ private:
     Vec2 m_localScale{1.0f, 1.0f};
     mutable Affine2 m_world;
     mutable bool m_worldDirty = true;
+    mutable bool m_childrenWaiting = false; // every child's world pose is still to be worked out
     uint32_t m_changeCount = 1;
 };
 

@@ -220,5 +220,30 @@ TEST(Transform, WorldPoseThroughParents) {
     EXPECT_EQ(parent.transform.childCount(), 0);
 }
 
+// Moves reach every descendant, whether or not it was looked at in between, and one that joins
+// a parent whose children have not been looked at since it last moved.
+TEST(Transform, MovesReachDescendantsLookedAtOrNot) {
+    World world;
+    SceneObject& top = world.CreateObject("top");
+    SceneObject& middle = world.CreateObject("middle", &top.transform);
+    SceneObject& low = world.CreateObject("low", &middle.transform);
+    SceneObject& late = world.CreateObject("late");
+    late.transform.SetLocalPosition({0, 1});
+    EXPECT_EQ(low.transform.position(), (Vec2{0, 0}));
+    for (int move = 1; move <= 3; ++move) {
+        top.transform.SetPosition({static_cast<float>(move), 0});
+    }
+    EXPECT_EQ(low.transform.position(), (Vec2{3, 0}));
+
+    top.transform.SetPosition({5, 0}); // nothing below looked at since
+    EXPECT_EQ(late.transform.position(), (Vec2{0, 1}));
+    late.transform.SetParent(&middle.transform, false);
+    top.transform.SetPosition({7, 0});
+    EXPECT_EQ(late.transform.position(), (Vec2{7, 1}));
+    EXPECT_EQ(low.transform.position(), (Vec2{7, 0}));
+    top.transform.SetWorldPoseFromPhysics({9, 0}, 0.0f);
+    EXPECT_EQ(late.transform.position(), (Vec2{9, 1}));
+}
+
 } // namespace
 } // namespace kast
