@@ -45,7 +45,7 @@ uint64_t PairKey(uint32_t lo, uint32_t hi) {
     return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
-bool Overlap(const b2AABB& a, const b2AABB& b) {
+bool BoxesOverlap(const b2AABB& a, const b2AABB& b) {
     return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
            a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
 }
@@ -155,7 +155,6 @@ struct ParticleSolver::Body {
     float pushInvMass; // only particles are pushed out of overlaps; the world's bodies stand
     bool held;         // a particle, moved here rather than by Box2D
     bool pushed;       // an impulse changed it
-    b2Vec2 push;       // the push out of overlaps, which moves it this step only
 };
 
 struct ParticleSolver::Constraint {
@@ -169,7 +168,6 @@ struct ParticleSolver::Constraint {
     float target; // normal speed a must at least have away from b: minus the gap per step
     float push;   // the speed an overlap is pushed apart at, apart from the bodies' own velocity
     float pushMass;
-    float pushImpulse;
     float friction;
     float normalImpulse;
     float tangentImpulse;
@@ -377,7 +375,6 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     b.centre = body->GetWorldCenter();
     b.held = pb != nullptr && pb->held;
     b.pushed = false;
-    b.push.SetZero();
     b.invMass = 0.0f;
     b.invInertia = 0.0f;
     // The velocity at the end of the step, as solved so far (m_v, m_w).
@@ -405,6 +402,7 @@ int ParticleSolver::BodyIndex(b2Body* body, float dt) {
     }
     m_v.push_back(v);
     m_w.push_back(w);
+    m_push.push_back({0.0f, 0.0f});
     b.pushInvMass = b.held ? b.invMass : 0.0f;
     const int index = static_cast<int>(m_bodies.size()) - 1;
     if (pb != nullptr) {
@@ -421,7 +419,6 @@ void ParticleSolver::Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2
                              float friction, float dt) {
     c.normalImpulse = 0.0f;
     c.tangentImpulse = 0.0f;
-    c.pushImpulse = 0.0f;
     c.friction = friction;
     if (a.invInertia == 0.0f && b.invInertia == 0.0f) {
         const float k = a.invMass + b.invMass;
@@ -552,7 +549,7 @@ void ParticleSolver::ForEachOther(const Shape& s, int point, const LayerMatrix& 
         b2AABB mine;
         mine.lowerBound = s.centre - b2Vec2(e, e);
         mine.upperBound = s.centre + b2Vec2(e, e);
-        if (Overlap(mine, o.box)) {
+        if (BoxesOverlap(mine, o.box)) {
             visit(o);
         }
     }
@@ -694,7 +691,8 @@ void ParticleSolver::Sort() {
         const int i = inOrder(n);
         const Constraint& c = m_constraints[static_cast<size_t>(i)];
         if (c.push != 0.0f) {
-            m_overlaps.push_back(i);
+            m_overlaps.push_back({c.a, c.b, c.normal, m_bodies[static_cast<size_t>(c.a)].pushInvMass,
+                                  m_bodies[static_cast<size_t>(c.b)].pushInvMass, c.pushMass, c.push, 0.0f});
         }
         const Body& a = m_bodies[static_cast<size_t>(c.a)];
         const Body& b = m_bodies[static_cast<size_t>(c.b)];
@@ -818,16 +816,18 @@ void ParticleSolver::Unsort() {
 // Overlaps are pushed apart by a velocity of their own, which only moves the particles this step
 // and never becomes motion: a pile does not bounce.
 void ParticleSolver::PushApart() {
-    for (int i : m_overlaps) {
-        Constraint& c = m_constraints[static_cast<size_t>(i)];
-        Body& a = m_bodies[static_cast<size_t>(c.a)];
-        Body& b = m_bodies[static_cast<size_t>(c.b)];
-        const float vn = b2Dot(a.push - b.push, c.normal);
-        const float impulse = std::max(c.pushImpulse - c.pushMass * (vn - c.push), 0.0f);
-        const float dn = impulse - c.pushImpulse;
-        c.pushImpulse = impulse;
-        a.push += (a.pushInvMass * dn) * c.normal;
-        b.push -= (b.pushInvMass * dn) * c.normal;
+    b2Vec2* __restrict push = m_push.data();
+    for (Overlap& o : m_overlaps) {
+        b2Vec2 pa = push[o.a];
+        b2Vec2 pb = push[o.b];
+        const float vn = b2Dot(pa - pb, o.normal);
+        const float impulse = std::max(o.impulse - o.mass * (vn - o.speed), 0.0f);
+        const float dn = impulse - o.impulse;
+        o.impulse = impulse;
+        pa += (o.invMassA * dn) * o.normal;
+        pb -= (o.invMassB * dn) * o.normal;
+        push[o.a] = pa;
+        push[o.b] = pb;
     }
 }
 
@@ -849,7 +849,7 @@ void ParticleSolver::Finish(float dt) {
             // The particle moves here, as Box2D would have moved it, and as far at most.
             const b2Vec2 v = m_v[static_cast<size_t>(&b - m_bodies.data())];
             const float w = m_w[static_cast<size_t>(&b - m_bodies.data())];
-            b2Vec2 move = dt * (v + b.push);
+            b2Vec2 move = dt * (v + m_push[static_cast<size_t>(&b - m_bodies.data())]);
             if (const float length = move.Length(); length > b2_maxTranslation) {
                 move *= b2_maxTranslation / length;
             }
@@ -881,6 +881,7 @@ void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodie
     m_gravity = gravity;
     m_bodies.clear();
     m_v.clear();
+    m_push.clear();
     m_w.clear();
     m_constraints.clear();
     Gather(bodies, epoch);

@@ -150,7 +150,19 @@ private:
     std::vector<Linear> m_rub;
     std::vector<uint8_t> m_kinds; // of each contact in solving order: plain, rubbing or in full
     std::vector<int> m_full;
-    std::vector<int> m_overlaps; // constraints with an overlap to push apart
+    // An overlap to push apart, copied out.
+    struct Overlap {
+        int a;
+        int b;
+        b2Vec2 normal;
+        float invMassA;
+        float invMassB;
+        float mass;
+        float speed; // it is pushed apart at
+        float impulse;
+    };
+    std::vector<Overlap> m_overlaps;
+    std::vector<b2Vec2> m_push; // each body's push out of overlaps, which moves it this step only
     std::unique_ptr<Cells> m_cells;
     std::vector<int> m_otherStart; // per cell, into m_otherItems
     std::vector<int> m_otherItems;
