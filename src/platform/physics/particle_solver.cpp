@@ -475,7 +475,7 @@ void ParticleSolver::FindNearGroups(float reach) {
         const float limit = a.radius + b.radius + a.reach + b.reach + kSlop;
         const int i = index[k];
         const int j = index[m];
-        m_found[count] = i < j ? std::pair{i, j} : std::pair{j, i};
+        m_pairs[count] = i < j ? std::pair{i, j} : std::pair{j, i};
         count += b2DistanceSquared(a.centre, b.centre) < limit * limit ? 1 : 0;
     };
     for (int cy = 0; cy < cells.ny; ++cy) {
@@ -494,8 +494,8 @@ void ParticleSolver::FindNearGroups(float reach) {
             const int upBegin = top ? 0 : cells.start[static_cast<size_t>(cx > 0 ? up - 1 : up)];
             const int upEnd = top ? 0 : cells.start[static_cast<size_t>(cx + 1 < cells.nx ? up + 2 : up + 1)];
             const size_t most = static_cast<size_t>((end - begin) * (rowEnd - begin + upEnd - upBegin));
-            if (m_found.size() < count + most) {
-                m_found.resize(2 * (count + most));
+            if (m_pairs.size() < count + most) {
+                m_pairs.resize(2 * (count + most));
             }
             for (int k = begin; k < end; ++k) {
                 for (int m = k + 1; m < rowEnd; ++m) {
@@ -507,8 +507,7 @@ void ParticleSolver::FindNearGroups(float reach) {
             }
         }
     }
-    m_found.resize(count);
-    SortPairs(m_found, m_groups.size(), m_pairs);
+    m_pairs.resize(count);
 }
 
 // m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:

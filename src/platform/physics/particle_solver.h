@@ -112,7 +112,7 @@ private:
                       float reach);
     int BodyIndex(b2Body* body, float dt);
     // The pairs of bodies (m_groups) that touch or may touch within the step, into m_pairs as
-    // (first, second) group indices, sorted.
+    // (first, second) group indices, in the order of the cells.
     void FindNearGroups(float reach);
     void SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
                    std::vector<std::pair<int, int>>& out);
