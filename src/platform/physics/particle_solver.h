@@ -95,6 +95,17 @@ private:
         float tangentImpulse;
         int source; // in m_constraints
     };
+    // An overlap to push apart, copied out.
+    struct Overlap {
+        int a;
+        int b;
+        b2Vec2 normal;
+        float invMassA;
+        float invMassB;
+        float mass;
+        float speed; // it is pushed apart at
+        float impulse;
+    };
     struct WorldPair {
         uint64_t key; // particle collider id, then the other's
         Collider2D* particle;
@@ -150,17 +161,6 @@ private:
     std::vector<Linear> m_rub;
     std::vector<uint8_t> m_kinds; // of each contact in solving order: plain, rubbing or in full
     std::vector<int> m_full;
-    // An overlap to push apart, copied out.
-    struct Overlap {
-        int a;
-        int b;
-        b2Vec2 normal;
-        float invMassA;
-        float invMassB;
-        float mass;
-        float speed; // it is pushed apart at
-        float impulse;
-    };
     std::vector<Overlap> m_overlaps;
     std::vector<b2Vec2> m_push; // each body's push out of overlaps, which moves it this step only
     std::unique_ptr<Cells> m_cells;
