@@ -456,11 +456,7 @@ void Apply(b2Vec2 impulse, b2Vec2 ra, b2Vec2 rb, b2Vec2& va, float& wa, float in
 
 } // namespace
 
-void ParticleSolver::FindNearGroups(float reach) {
-    float radius = 0.0f;
-    for (const Shape& g : m_groups) {
-        radius = std::max(radius, g.radius);
-    }
+void ParticleSolver::FindNearGroups(float radius, float reach) {
     Cells& cells = *m_cells;
     cells.Build(m_groups, 2.0f * (radius + reach) + kSlop);
     const Cells::Point* points = cells.points.data();
@@ -473,9 +469,7 @@ void ParticleSolver::FindNearGroups(float reach) {
         const Cells::Point& a = points[k];
         const Cells::Point& b = points[m];
         const float limit = a.radius + b.radius + a.reach + b.reach + kSlop;
-        const int i = index[k];
-        const int j = index[m];
-        m_pairs[count] = i < j ? std::pair{i, j} : std::pair{j, i};
+        m_pairs[count] = {index[k], index[m]};
         count += b2DistanceSquared(a.centre, b.centre) < limit * limit ? 1 : 0;
     };
     for (int cy = 0; cy < cells.ny; ++cy) {
@@ -510,8 +504,8 @@ void ParticleSolver::FindNearGroups(float reach) {
     m_pairs.resize(count);
 }
 
-// m_found into m_pairs in shape order, which is id order, so that the keys come out sorted:
-// counted by the first shape, then each shape's few sorted by the second.
+// Pairs of shapes (first below second) in shape order, which is id order, so that the keys come
+// out sorted: counted by the first shape, then each shape's few sorted by the second.
 void ParticleSolver::SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
                                std::vector<std::pair<int, int>>& out) {
     PlaceByBucket(
@@ -891,14 +885,10 @@ void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodie
     Refresh(m_shapes, dt);
     m_now.clear();
     if (!m_shapes.empty()) {
-        FindMeetings(layers);
-        AddParticlePairs(dt);
         float radius = 0.0f;
         float reach = 0.0f;
-        for (const Shape& g : m_groups) {
-            radius = std::max(radius, g.radius);
-            reach = std::max(reach, g.reach);
-        }
+        FindMeetings(layers, radius, reach);
+        AddParticlePairs(dt);
         GatherOthers(bodies, dt, radius, reach);
         AddWorldContacts(layers, dt);
     }
@@ -925,8 +915,9 @@ void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodie
 // and its hot skin) share one place in the cells, bodies near one another are found first, then
 // their circles pair by pair: those that touch now (m_now, for the messages) and the solid ones
 // that touch or will within the step (m_pairs, for the solve).
-void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
-    float reach = 0.0f;
+void ParticleSolver::FindMeetings(const LayerMatrix& layers, float& radius, float& reach) {
+    radius = 0.0f;
+    reach = 0.0f;
     for (Shape& g : m_groups) {
         const size_t index = static_cast<size_t>(&g - m_groups.data());
         const int first = m_groupStart[index];
@@ -939,9 +930,10 @@ void ParticleSolver::FindMeetings(const LayerMatrix& layers) {
             const Shape& member = m_shapes[static_cast<size_t>(m_groupShapes[static_cast<size_t>(k)])];
             g.radius = std::max(g.radius, b2Distance(member.centre, g.centre) + member.radius);
         }
+        radius = std::max(radius, g.radius);
         reach = std::max(reach, g.reach);
     }
-    FindNearGroups(reach);
+    FindNearGroups(radius, reach);
     // Their circles, from compact copies.
     m_near.resize(m_shapes.size());
     for (size_t k = 0; k < m_shapes.size(); ++k) {

@@ -124,14 +124,17 @@ private:
     int BodyIndex(b2Body* body, float dt);
     // The pairs of bodies (m_groups) that touch or may touch within the step, into m_pairs as
     // (first, second) group indices, in the order of the cells.
-    void FindNearGroups(float reach);
+    // (`radius` and `reach`: the largest of any body.)
+    void FindNearGroups(float radius, float reach);
     void SortPairs(const std::vector<std::pair<int, int>>& found, size_t count,
                    std::vector<std::pair<int, int>>& out);
     // Every world fixture whose box comes within `reach` of the shape's circle.
     // (`point` is the shape's place in the cells: itself, or its body's group.)
     template <class Visit>
     void ForEachOther(const Shape& s, int point, const LayerMatrix& layers, Visit&& visit);
-    void FindMeetings(const LayerMatrix& layers);
+    // What touches now (m_now) and what may touch within the step (m_pairs); gives the largest
+    // reach of a body and the farthest a body's circles stand from its place.
+    void FindMeetings(const LayerMatrix& layers, float& radius, float& reach);
     void AddParticlePairs(float dt);
     static void Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2 point, float gap, float friction,
                         float dt);
