@@ -5,7 +5,8 @@
 // the same 600 circles (mass, drag, friction), every contact left to Box2D, nothing else. The
 // game's step has to beat that, matter reactions, particle solver, messages and all. Prints one
 // line: ratio = game step / bare Box2D step (median of several runs), realtime = simulated seconds
-// of the game per wall-clock second.
+// of the game per wall-clock second. GAMEONLY=1 leaves the bare runs out, for profiling the game's
+// step alone; the ratio then reads 1.
 
 #include "game/game_manager.h"
 #include "game/game_registry.h"

@@ -8,9 +8,6 @@
 #include "platform/physics/shape_sink.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace kast {
 
