@@ -574,45 +574,75 @@ void ParticleSolver::AddParticlePairs(float dt) {
     }
 }
 
-void ParticleSolver::AddWorldContacts(const LayerMatrix& layers, float dt) {
+struct ParticleSolver::WorldTouch {
+    uint64_t key;
+    const Shape* shape;
+    const Other* other;
+    bool sensor;
+    b2Vec2 normal; // from the particle towards the other
+    b2Vec2 point;
+    float separation;
+};
+
+// One look at each particle's circle and each world collider near it serves both the messages and
+// the solve: what touches now (m_worldTouches, triggers on either side included) and the solid
+// contacts, with speculative ones for what may touch within the step.
+void ParticleSolver::MeetWorld(const LayerMatrix& layers, float dt) {
     for (const Shape& s : m_shapes) {
-        if (s.sensor) {
-            continue;
-        }
         const size_t first = m_constraints.size();
         ForEachOther(s, s.group, layers, [&](const Other& o) {
-            if (o.sensor) {
-                return;
-            }
+            const uint64_t key = PairKey(s.id, o.id);
             const b2Transform& xfA = o.body->GetTransform();
             const b2Transform& xfB = s.body->GetTransform();
             const b2Shape& shape = *o.fixture->GetShape();
-            b2Manifold m;
-            Collide(m, shape, o.child, xfA, s.circle(), xfB);
+            const bool sensor = s.sensor || o.sensor;
+            WorldTouch touch{key, &s, &o, sensor, {0.0f, 1.0f}, s.centre, 0.0f};
+            bool touching = false;
             b2Vec2 normals[2];
             b2Vec2 points[2];
             float gaps[2];
             int count = 0;
-            if (m.pointCount > 0) {
-                b2WorldManifold wm;
-                wm.Initialize(&m, xfA, shape.m_radius, xfB, s.circle().m_radius);
-                count = m.pointCount;
-                for (int k = 0; k < count; ++k) {
-                    normals[k] = wm.normal; // from the world's shape towards the particle
-                    points[k] = wm.points[k];
-                    gaps[k] = wm.separations[k];
+            if (sensor) {
+                touching = b2TestOverlap(&shape, o.child, &s.circle(), 0, xfA, xfB);
+            } else {
+                b2Manifold m;
+                Collide(m, shape, o.child, xfA, s.circle(), xfB);
+                if (m.pointCount > 0) {
+                    b2WorldManifold wm;
+                    wm.Initialize(&m, xfA, shape.m_radius, xfB, s.circle().m_radius);
+                    touching = true;
+                    touch.normal = -wm.normal;
+                    touch.point = wm.points[0];
+                    touch.separation = wm.separations[0];
+                    count = m.pointCount;
+                    for (int k = 0; k < count; ++k) {
+                        normals[k] = wm.normal; // from the world's shape towards the particle
+                        points[k] = wm.points[k];
+                        gaps[k] = wm.separations[k];
+                    }
+                } else if (s.reach + o.reach > 0.001f) {
+                    // Not touching yet, but moving: a contact that lets it close the gap and no
+                    // more, so that a fast drop cannot pass through a thin pin.
+                    const b2DistanceOutput d = Distance(shape, o.child, xfA, s.circle(), xfB);
+                    b2Vec2 n = d.pointB - d.pointA;
+                    if (d.distance > 0.0f && d.distance < s.reach + o.reach + kSlop &&
+                        n.Normalize() > b2_epsilon) {
+                        normals[0] = n;
+                        points[0] = 0.5f * (d.pointA + d.pointB);
+                        gaps[0] = d.distance;
+                        count = 1;
+                    }
                 }
-            } else if (s.reach + o.reach > 0.001f) {
-                // Not touching yet, but moving: a contact that lets it close the gap and no more,
-                // so that a fast drop cannot pass through a thin pin.
-                const b2DistanceOutput d = Distance(shape, o.child, xfA, s.circle(), xfB);
-                b2Vec2 n = d.pointB - d.pointA;
-                if (d.distance > 0.0f && d.distance < s.reach + o.reach + kSlop &&
-                    n.Normalize() > b2_epsilon) {
-                    normals[0] = n;
-                    points[0] = 0.5f * (d.pointA + d.pointB);
-                    gaps[0] = d.distance;
-                    count = 1;
+            }
+            if (touching) {
+                m_worldTouches.push_back(touch);
+            } else {
+                // As between drops: what touched stays touching until it is a slop apart.
+                auto it = std::lower_bound(m_worldTouching.begin(), m_worldTouching.end(),
+                                           WorldPair{key, nullptr, nullptr});
+                if (it != m_worldTouching.end() && it->key == key &&
+                    Distance(shape, o.child, xfA, s.circle(), xfB).distance <= kSlop) {
+                    m_worldTouches.push_back(touch);
                 }
             }
             if (count == 0) {
@@ -884,18 +914,19 @@ void ParticleSolver::Step(const std::vector<std::unique_ptr<PhysicsBody>>& bodie
     m_shapes.swap(m_all);
     Refresh(m_shapes, dt);
     m_now.clear();
+    m_worldTouches.clear();
     if (!m_shapes.empty()) {
         float radius = 0.0f;
         float reach = 0.0f;
         FindMeetings(layers, radius, reach);
         AddParticlePairs(dt);
         GatherOthers(bodies, dt, radius, reach);
-        AddWorldContacts(layers, dt);
+        MeetWorld(layers, dt);
     }
     // What touches now is reported now, before the step, as Box2D reports what its step begins
     // with; the messages are delivered after the step with Box2D's own.
     ReportPairs(contacts);
-    ReportWorld(layers, contacts);
+    ReportWorld(contacts);
     if (!m_shapes.empty()) {
         WarmStart();
         Sort();
@@ -1062,55 +1093,11 @@ void ParticleSolver::ReportPairs(ContactQueue& contacts) {
     }
 }
 
-struct ParticleSolver::WorldTouch {
-    uint64_t key;
-    const Shape* shape;
-    const Other* other;
-    bool sensor;
-    b2Vec2 normal; // from the particle towards the other
-    b2Vec2 point;
-    float separation;
-};
-
-void ParticleSolver::ReportWorld(const LayerMatrix& layers, ContactQueue& contacts) {
+// What touches the world's colliders now (as MeetWorld found it) against what touched at the last
+// step: an enter for each pair that began, an exit for each that ended.
+void ParticleSolver::ReportWorld(ContactQueue& contacts) {
     using Begun = WorldTouch;
     std::vector<Begun>& now = m_worldTouches;
-    now.clear();
-    for (const Shape& s : m_shapes) {
-        ForEachOther(s, s.group, layers, [&](const Other& o) {
-            const uint64_t key = PairKey(s.id, o.id);
-            const b2Transform& xfA = o.body->GetTransform();
-            const b2Transform& xfB = s.body->GetTransform();
-            const b2Shape& shape = *o.fixture->GetShape();
-            const bool sensor = s.sensor || o.sensor;
-            Begun b{key, &s, &o, sensor, {0.0f, 1.0f}, s.centre, 0.0f};
-            bool touching = false;
-            if (sensor) {
-                touching = b2TestOverlap(&shape, o.child, &s.circle(), 0, xfA, xfB);
-            } else {
-                b2Manifold m;
-                Collide(m, shape, o.child, xfA, s.circle(), xfB);
-                if (m.pointCount > 0) {
-                    b2WorldManifold wm;
-                    wm.Initialize(&m, xfA, shape.m_radius, xfB, s.circle().m_radius);
-                    touching = true;
-                    b.normal = -wm.normal;
-                    b.point = wm.points[0];
-                    b.separation = wm.separations[0];
-                }
-            }
-            if (!touching) {
-                // As between drops: what touched stays touching until it is a slop apart.
-                auto it = std::lower_bound(m_worldTouching.begin(), m_worldTouching.end(),
-                                           WorldPair{key, nullptr, nullptr});
-                if (it == m_worldTouching.end() || it->key != key ||
-                    Distance(shape, o.child, xfA, s.circle(), xfB).distance > kSlop) {
-                    return;
-                }
-            }
-            now.push_back(b);
-        });
-    }
     // A collider of several pieces touches a particle once.
     std::stable_sort(now.begin(), now.end(), [](const Begun& a, const Begun& b) { return a.key < b.key; });
     now.erase(

@@ -138,7 +138,7 @@ private:
     void AddParticlePairs(float dt);
     static void Prepare(Constraint& c, const Body& a, const Body& b, b2Vec2 point, float gap, float friction,
                         float dt);
-    void AddWorldContacts(const LayerMatrix& layers, float dt);
+    void MeetWorld(const LayerMatrix& layers, float dt);
     void WarmStart();
     void Sort();
     void Iterate();
@@ -146,7 +146,7 @@ private:
     void PushApart();
     void Finish(float dt);
     void ReportPairs(ContactQueue& contacts);
-    void ReportWorld(const LayerMatrix& layers, ContactQueue& contacts);
+    void ReportWorld(ContactQueue& contacts);
 
     std::vector<Shape> m_shapes; // those of the step under way (m_all, lent out)
     std::vector<Shape> m_all;
@@ -174,7 +174,7 @@ private:
     std::vector<uint64_t> m_now;
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
-    std::vector<WorldTouch> m_worldTouches; // the report's scratch
+    std::vector<WorldTouch> m_worldTouches; // particles touching world colliders now, for the report
     std::vector<std::pair<int, int>> m_found;
     std::vector<std::pair<int, int>> m_sortedFound; // circles found meeting, by the first, marked
     std::vector<Near> m_near;
