@@ -6,12 +6,12 @@
 //   kast-level render (--all | --level N ...) [--out DIR] [--width W --height H] [--seconds S]
 //   any command: --content DIR to work on another content folder
 #include "game/game_registry.h"
-#include "game/level_tool/bake.h"
-#include "game/level_tool/game_process.h"
-#include "game/level_tool/level_source.h"
-#include "game/level_tool/render.h"
-#include "game/level_tool/solve.h"
-#include "game/level_tool/validate.h"
+#include "level_tool/bake.h"
+#include "level_tool/game_process.h"
+#include "level_tool/level_source.h"
+#include "level_tool/render.h"
+#include "level_tool/solve.h"
+#include "level_tool/validate.h"
 #include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/log.h"

@@ -1,4 +1,4 @@
-#include "game/level_tool/bake.h"
+#include "level_tool/bake.h"
 
 #include "game/map_level_manager.h"
 #include "mechanics/level_authoring.h"

@@ -1,4 +1,4 @@
-#include "game/level_tool/level_source.h"
+#include "level_tool/level_source.h"
 
 #include "game/level_config.h"
 #include "platform/content/content.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/level_tool/game_process.h"
-#include "game/level_tool/level_source.h"
+#include "level_tool/game_process.h"
+#include "level_tool/level_source.h"
 
 #include <string>
 #include <vector>

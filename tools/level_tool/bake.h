@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/level_tool/level_source.h"
+#include "level_tool/level_source.h"
 
 namespace kast::level_tool {
 

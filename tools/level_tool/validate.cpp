@@ -1,10 +1,10 @@
-#include "game/level_tool/validate.h"
+#include "level_tool/validate.h"
 
 #include "characters/enemy_base.h"
 #include "characters/hostage_manager.h"
 #include "characters/player_manager.h"
 #include "game/level_config.h"
-#include "game/level_tool/level_source.h"
+#include "level_tool/level_source.h"
 #include "game/map_level_manager.h"
 #include "mechanics/chest.h"
 #include "mechanics/gems.h"

@@ -1,4 +1,4 @@
-#include "game/level_tool/game_process.h"
+#include "level_tool/game_process.h"
 
 #include "game/game_manager.h"
 #include "game/game_registry.h"

@@ -1,6 +1,6 @@
-#include "game/level_tool/render.h"
+#include "level_tool/render.h"
 
-#include "game/level_tool/game_process.h"
+#include "level_tool/game_process.h"
 #include "platform/core/log.h"
 
 namespace kast::level_tool {

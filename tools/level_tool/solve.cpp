@@ -1,4 +1,4 @@
-#include "game/level_tool/solve.h"
+#include "level_tool/solve.h"
 
 #include "game/game_manager.h"
 #include "game/level_config.h"
