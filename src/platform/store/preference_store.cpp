@@ -80,4 +80,45 @@ void PreferenceStore::DeleteAll() {
     EraseAll();
 }
 
+bool PreferenceStore::Commit(const PreferenceBatch& batch) {
+    if (batch.Empty()) {
+        return true;
+    }
+    std::lock_guard lock(m_mutex);
+    return WriteAll(batch.Entries());
+}
+
+bool PreferenceStore::WriteAll(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+        Write(entry.first, entry.second);
+    }
+    return true;
+}
+
+void PreferenceBatch::Put(std::string_view key, PreferenceStore::Value value) {
+    for (PreferenceStore::Entry& entry : m_entries) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    m_entries.emplace_back(std::string(key), std::move(value));
+}
+
+void PreferenceBatch::SetInt(std::string_view key, int value) {
+    Put(key, PreferenceStore::Value(value));
+}
+
+void PreferenceBatch::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        log::Warning("preference \"", key, "\": not a number, left out of the batch");
+        return;
+    }
+    Put(key, PreferenceStore::Value(value));
+}
+
+void PreferenceBatch::SetString(std::string_view key, std::string_view value) {
+    Put(key, PreferenceStore::Value(std::string(value)));
+}
+
 } // namespace kast

@@ -310,8 +310,12 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::Read(std::string_vi
 }
 
 void SqlitePreferenceStore::Write(std::string_view key, const Value& value) {
+    WriteOne(key, value);
+}
+
+bool SqlitePreferenceStore::WriteOne(std::string_view key, const Value& value) {
     if (m_upsert == nullptr) {
-        return;
+        return false;
     }
     StatementUse use(m_upsert);
     int rc = BindText(m_upsert, 1, key);
@@ -327,9 +331,39 @@ void SqlitePreferenceStore::Write(std::string_view key, const Value& value) {
     }
     if (rc != SQLITE_OK) {
         log::Error("could not save preference \"", key, "\" in ", m_path, ": ", sqlite3_errmsg(m_db));
-        return;
+        return false;
     }
-    Run(m_upsert, key, "save");
+    return Run(m_upsert, key, "save");
+}
+
+bool SqlitePreferenceStore::Exec(const char* sql, const char* what) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        log::Error("could not ", what, " in ", m_path, ": ", message != nullptr ? message : sqlite3_errstr(rc));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool SqlitePreferenceStore::WriteAll(const std::vector<Entry>& entries) {
+    if (m_db == nullptr || m_upsert == nullptr) {
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE", "begin a batch of preferences")) {
+        return false;
+    }
+    for (const Entry& entry : entries) {
+        if (!WriteOne(entry.first, entry.second)) {
+            Exec("ROLLBACK", "roll back a batch of preferences");
+            return false;
+        }
+    }
+    if (!Exec("COMMIT", "commit a batch of preferences")) {
+        Exec("ROLLBACK", "roll back a batch of preferences");
+        return false;
+    }
+    return true;
 }
 
 bool SqlitePreferenceStore::Contains(std::string_view key) const {

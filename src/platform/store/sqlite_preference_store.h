@@ -37,6 +37,8 @@ protected:
     bool Contains(std::string_view key) const override;
     void Erase(std::string_view key) override;
     void EraseAll() override;
+    // One BEGIN IMMEDIATE .. COMMIT; any failed write rolls the whole batch back.
+    bool WriteAll(const std::vector<Entry>& entries) override;
 
 private:
     enum class OpenResult { Ok, Damaged, Unavailable };
@@ -47,6 +49,9 @@ private:
     void OpenInMemory();
     // Runs a prepared statement that returns no rows; logs and returns false on failure.
     bool Run(sqlite3_stmt* statement, std::string_view key, const char* what) const;
+    // Binds and runs the upsert; logs and returns false on failure.
+    bool WriteOne(std::string_view key, const Value& value);
+    bool Exec(const char* sql, const char* what);
 
     std::string m_path;
     std::string m_movedAside;

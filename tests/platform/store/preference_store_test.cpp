@@ -121,6 +121,22 @@ TEST_P(PreferenceStoreContract, DeleteRemovesOneKeyOrAll) {
     EXPECT_EQ(store->GetInt("totalcoin"), 1);
 }
 
+TEST_P(PreferenceStoreContract, ABatchLandsWholeAndItsLaterValueWins) {
+    store->SetInt("totalcoin", 100);
+    PreferenceBatch batch;
+    batch.SetInt("totalcoin", 40);
+    batch.SetString("savehero", R"([{"unlock":true},{"unlock":true}])");
+    batch.SetFloat("valueSpin", std::nanf(""));
+    batch.SetInt("currenthero", 1);
+    batch.SetInt("totalcoin", 20);
+    EXPECT_TRUE(store->Commit(batch));
+    EXPECT_EQ(store->GetInt("totalcoin"), 20);
+    EXPECT_EQ(store->GetString("savehero"), R"([{"unlock":true},{"unlock":true}])");
+    EXPECT_EQ(store->GetInt("currenthero"), 1);
+    EXPECT_FALSE(store->HasKey("valueSpin"));
+    EXPECT_TRUE(store->Commit(PreferenceBatch{}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, PreferenceStoreContract,
     ::testing::Values(Backend{"Memory",

@@ -207,6 +207,67 @@ TEST(SqlitePreferenceStore, ALockedFileIsNotMovedAside) {
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
+// A batch that cannot be written (another process holds the file) changes nothing and says so.
+TEST(SqlitePreferenceStore, ABatchThatCannotBeWrittenLeavesEveryKeyAsItWas) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.sqlite");
+    SqlitePreferenceStore store(path);
+    ASSERT_TRUE(store.IsPersistent());
+    store.SetInt("totalcoin", 700);
+    store.SetInt("currenthero", 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    PreferenceBatch batch;
+    batch.SetInt("totalcoin", 200);
+    batch.SetInt("currenthero", 3);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.Commit(batch));
+        EXPECT_TRUE(log.Has(log::Level::Error, {path}));
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(store.GetInt("totalcoin"), 700);
+    EXPECT_EQ(store.GetInt("currenthero"), 0);
+    EXPECT_TRUE(store.Commit(batch));
+    EXPECT_EQ(SqlitePreferenceStore(path).GetInt("currenthero"), 3);
+}
+
+// A process killed in the middle of batches leaves one whole batch: coins and the hero they paid
+// for always agree.
+TEST(SqlitePreferenceStore, AKillDuringBatchesLeavesOneWholeBatch) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.sqlite");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePreferenceStore store(path);
+        for (int i = 0;; ++i) {
+            PreferenceBatch batch;
+            batch.SetInt("totalcoin", i);
+            batch.SetString("savecastle", std::string(5000, static_cast<char>('a' + i % 26)));
+            batch.SetInt("currenthero", -i);
+            store.Commit(batch);
+        }
+    }
+    for (int tries = 0; tries < 500 && !fs::exists(path + "-wal"); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SqlitePreferenceStore store(path);
+    ASSERT_TRUE(store.IsPersistent());
+    const int coins = store.GetInt("totalcoin", -1);
+    ASSERT_GE(coins, 0);
+    EXPECT_EQ(store.GetInt("currenthero", 1), -coins);
+    EXPECT_EQ(store.GetString("savecastle"), std::string(5000, static_cast<char>('a' + coins % 26)));
+}
+
 // A process killed while it writes leaves a file that opens cleanly, with every value whole.
 TEST(SqlitePreferenceStore, AKillDuringWritesLeavesWholeValues) {
     TempFolder folder;
