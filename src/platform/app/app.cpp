@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/input/back_button.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 
@@ -270,9 +271,16 @@ int App::RunWindow(const std::string& title) {
         Screen::width = m_renderer->Width();
         Screen::height = m_renderer->Height();
         m_world.Frame(dt);
+        if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) {
+            BackButton::Press();
+        }
         Audio::Backend().Update(dt);
         Input::EndFrame();
         RenderFrame(*m_renderer);
+        if (s_quitRequested) {
+            s_quitRequested = false;
+            running = false;
+        }
     }
     m_world.BroadcastApplicationPause(true); // the last chance to save, as on a phone
     m_world.BroadcastApplicationQuit();

@@ -52,6 +52,9 @@ public:
     // Asks for the next rendered frame to be written to `path` (the developer capture), drawn
     // again offscreen at `scale` times the screen's size.
     static void CaptureScreen(const std::string& path, int scale = 1);
+    // Ends the window run after the current frame, as closing the window does (the game is told
+    // it pauses and quits first, so it saves).
+    static void RequestQuit() { s_quitRequested = true; }
 
 private:
     void RenderFrame(Renderer& renderer);
@@ -61,6 +64,7 @@ private:
     World m_world;
     std::unique_ptr<Renderer> m_renderer;
     bool m_paused = false;
+    static inline bool s_quitRequested = false;
 };
 
 } // namespace kast
