@@ -12,6 +12,7 @@ void ServiceHooks::Clear() {
     EventLevelCompleted = nullptr;
     EventLevelFailed = nullptr;
     EventReward = nullptr;
+    EventUnlockHero = nullptr;
     CheckWarningAchievement = nullptr;
     DoAchievment = nullptr;
     ClearAllPool = nullptr;

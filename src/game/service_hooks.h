@@ -25,6 +25,7 @@ struct ServiceHooks {
     static inline std::function<void(int level)> EventLevelCompleted;
     static inline std::function<void(int level)> EventLevelFailed;
     static inline std::function<void(const std::string& name)> EventReward;
+    static inline std::function<void(const std::string& name)> EventUnlockHero;
 
     // Save hub.
     static inline std::function<bool()> CheckWarningAchievement;
