@@ -3,13 +3,17 @@
 //   kast-level bake [--check] [SOURCE...]      sources in content/levels/src (all by default)
 //   kast-level validate
 //   kast-level solve (--all | --level N ...) [--jobs J] [--write-solutions]
+//   kast-level solve --source FILE [--progress]   a source from anywhere, as the level it would be
+//   kast-level format [--check] [SOURCE...]        sources rewritten in the house layout
 //   kast-level render (--all | --level N ...) [--out DIR] [--width W --height H] [--seconds S]
 //   any command: --content DIR to work on another content folder
 #include "game/game_registry.h"
 #include "level_tool/bake.h"
 #include "level_tool/game_process.h"
+#include "level_tool/idle_check.h"
 #include "level_tool/level_source.h"
 #include "level_tool/render.h"
+#include "level_tool/served_level.h"
 #include "level_tool/solve.h"
 #include "level_tool/validate.h"
 #include "platform/content/content.h"
@@ -33,6 +37,8 @@ const char* kUsage =
     "usage: kast-level bake [--check] [SOURCE...]\n"
     "       kast-level validate\n"
     "       kast-level solve (--all | --level N ...) [--jobs J] [--write-solutions]\n"
+    "       kast-level solve --source FILE [--progress]\n"
+    "       kast-level format [--check] [SOURCE...]\n"
     "       kast-level render (--all | --level N ...) [--out DIR] [--width W --height H] [--seconds S]\n"
     "       (every command takes --content DIR)\n";
 
@@ -43,6 +49,8 @@ struct Options {
     bool all = false;
     bool check = false;
     bool writeSolutions = false;
+    bool progress = false;
+    std::string source; // solve --source: a source file anywhere
     int jobs = 0;
     std::string out = "thumbnails";
     RenderSettings render;
@@ -70,6 +78,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.check = true;
         } else if (arg == "--write-solutions") {
             o.writeSolutions = true;
+        } else if (arg == "--progress") {
+            o.progress = true;
+        } else if (arg == "--source") {
+            const char* v = value();
+            if (v == nullptr) {
+                error = "--source needs a level source file";
+                return false;
+            }
+            o.source = v;
         } else if (arg == "--content" || arg == "--out") {
             const char* v = value();
             if (v == nullptr) {
@@ -105,7 +122,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.render.seconds = s;
-        } else if (!arg.empty() && arg[0] != '-' && o.command == "bake") {
+        } else if (!arg.empty() && arg[0] != '-' && (o.command == "bake" || o.command == "format")) {
             o.files.push_back(arg);
         } else {
             error = "unknown option '" + arg + "'";
@@ -196,6 +213,19 @@ int Validate() {
     return 0;
 }
 
+// One line per level; with `detail` the plays, the losses and a winning input below it.
+void PrintResult(const SolveResult& r, bool detail) {
+    std::printf("%s\n", r.Line().c_str());
+    if (detail) {
+        std::printf("  %d plays; %lld orders lost, %lld stuck; the key pins alone: %s%s\n", r.plays, r.lost,
+                    r.stuck, r.keyPinsAlone.empty() ? "?" : r.keyPinsAlone.c_str(),
+                    r.tutorial ? " (a tutorial)" : "");
+        if (!r.winningInput.empty()) {
+            std::printf("  a winning input:\n%s", r.winningInput.c_str());
+        }
+    }
+}
+
 std::vector<int> ChosenLevels(const Options& o) {
     if (!o.all) {
         return o.levels;
@@ -228,25 +258,10 @@ int Solve(const Options& o) {
             r.error = "the search crashed";
         }
         r.level = levels[i];
-        std::printf("%s\n", r.Line().c_str());
-        if (!o.all) {
-            std::printf("  %d plays; %lld orders lost, %lld stuck; the key pins alone: %s%s\n", r.plays,
-                        r.lost, r.stuck, r.keyPinsAlone.empty() ? "?" : r.keyPinsAlone.c_str(),
-                        r.tutorial ? " (a tutorial)" : "");
-            if (!r.winningInput.empty()) {
-                std::printf("  a winning input:\n%s", r.winningInput.c_str());
-            }
-        }
+        PrintResult(r, !o.all);
         std::fflush(stdout);
-        if (!r.error.empty()) {
-            std::fprintf(stderr, "level %d: %s\n", r.level, r.error.c_str());
-        } else if (r.wins == 0) {
-            std::fprintf(stderr, "level %d: no order wins\n", r.level);
-        } else if (r.lost == 0) {
-            std::fprintf(stderr, "level %d: no order loses (%lld stuck): not a puzzle\n", r.level, r.stuck);
-        } else if (!r.tutorial && r.KeyPinsAloneWin()) {
-            std::fprintf(stderr, "level %d: pulling its key pins alone wins it: a walk, not a puzzle\n",
-                         r.level);
+        if (const std::string verdict = r.Verdict(); !verdict.empty()) {
+            std::fprintf(stderr, "level %d: %s\n", r.level, verdict.c_str());
         }
         if (!r.IsPuzzle()) {
             ++failed;
@@ -264,6 +279,109 @@ int Solve(const Options& o) {
     });
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("total seconds=%.1f\n", total);
+    return failed == 0 ? 0 : 1;
+}
+
+// A source from anywhere, solved as the level it would be once written: the editor hands over
+// the level it has open this way. With --progress every line is one JSON object: {"progress":
+// counts so far} after each play, then {"result": ..., "idle": ...}.
+int SolveSource(const Options& o) {
+    LevelSource source;
+    ContentErrors errors;
+    if (!ReadSourceAt(o.source, source, errors)) {
+        PrintErrors(errors);
+        return 1;
+    }
+    // Baked in a copy, so the plays below start from a process that has built nothing yet.
+    bool ok = false;
+    const std::string text = RunInChild(
+        [&source] {
+            log::SetEnabled(false);
+            RegisterEngineComponents();
+            RegisterGameComponents();
+            Json baked;
+            ContentErrors faults;
+            if (!Bake(source, baked, faults)) {
+                Json list = Json::array();
+                for (const ContentError& e : faults) {
+                    list.push_back(e.ToString());
+                }
+                return Json{{"errors", list}}.dump();
+            }
+            return Json{{"baked", baked}}.dump();
+        },
+        &ok);
+    Json doc = Json::parse(text, nullptr, false);
+    if (!ok || !doc.is_object() || !doc.contains("baked")) {
+        if (doc.is_object() && doc.contains("errors")) {
+            for (const Json& e : doc["errors"]) {
+                std::fprintf(stderr, "%s\n", e.get<std::string>().c_str());
+            }
+        } else {
+            std::fprintf(stderr, "%s: the bake crashed\n", o.source.c_str());
+        }
+        return 1;
+    }
+    const ServedLevel served = ServeBaked(source.file, doc["baked"]);
+    auto emit = [&o](const char* kind, const Json& body) {
+        if (o.progress) {
+            std::printf("%s\n", Json{{kind, body}}.dump().c_str());
+            std::fflush(stdout);
+        }
+    };
+    SolveResult r = SolveLevel(served.levelNumber, source.solve, [&emit](const SolveResult& partial) {
+        emit("progress", Json::parse(partial.ToJson()));
+    });
+    const IdleResult idle = IdleCheck(served.levelNumber);
+    Json idleJson = {{"outcome", idle.outcome}, {"decidedAt", idle.decidedAt}, {"error", idle.error}};
+    if (o.progress) {
+        std::printf("%s\n", Json{{"result", Json::parse(r.ToJson())}, {"idle", idleJson}}.dump().c_str());
+        std::fflush(stdout);
+    } else {
+        PrintResult(r, true);
+        std::printf("  untouched for %.0f s: %s\n", static_cast<double>(kIdleSeconds), idle.outcome.c_str());
+        if (const std::string verdict = r.Verdict(); !verdict.empty()) {
+            std::fprintf(stderr, "%s: %s\n", o.source.c_str(), verdict.c_str());
+        }
+    }
+    return r.IsPuzzle() && idle.Passes() ? 0 : 1;
+}
+
+// Rewrites sources in the house layout, the one the editor saves in; --check only compares.
+int Format(const Options& o) {
+    std::vector<std::string> sources;
+    for (const std::string& f : o.files) {
+        sources.push_back(SourceArgument(f));
+    }
+    if (sources.empty()) {
+        sources = SourceFiles();
+    }
+    int failed = 0;
+    for (const std::string& file : sources) {
+        std::string text;
+        Json doc;
+        if (ReadContentText(file, text)) {
+            doc = Json::parse(text, nullptr, false);
+        }
+        if (doc.is_discarded() || doc.is_null()) {
+            std::fprintf(stderr, "%s: cannot be read as JSON\n", file.c_str());
+            ++failed;
+            continue;
+        }
+        const std::string tidy = SourceText(doc);
+        if (tidy == text) {
+            continue;
+        }
+        if (o.check) {
+            std::fprintf(stderr, "%s: not in the house layout (run kast-level format)\n", file.c_str());
+            ++failed;
+        } else if (!WriteContentText(file, tidy)) {
+            std::fprintf(stderr, "%s: cannot be written\n", file.c_str());
+            ++failed;
+        } else {
+            std::printf("%s: rewritten\n", file.c_str());
+        }
+    }
     return failed == 0 ? 0 : 1;
 }
 
@@ -310,14 +428,18 @@ int main(int argc, char** argv) {
     }
     log::SetEnabled(true);
     if (o.command == "solve") {
-        return Solve(o); // plays start from a process that has built nothing yet
+        // Plays start from a process that has built nothing yet.
+        return o.source.empty() ? Solve(o) : SolveSource(o);
+    }
+    if (o.command == "format") {
+        return Format(o);
     }
     if (o.command == "render") {
         return Render(o);
     }
     RegisterEngineComponents();
     RegisterGameComponents();
-    if (o.command == "bake") {
+    if ((o.command == "bake" || o.command == "format")) {
         return Bake(o);
     }
     if (o.command == "validate") {

@@ -1,6 +1,7 @@
 #include "level_tool/level_source.h"
 
 #include "game/level_config.h"
+#include "level_tool/bake.h"
 #include "platform/content/content.h"
 
 #include <algorithm>
@@ -36,8 +37,12 @@ std::vector<std::string> SourceFiles() {
     return out;
 }
 
-bool ReadContentText(const std::string& relativePath, std::string& out) {
-    std::ifstream in(Content::Root() + "/" + relativePath, std::ios::binary);
+bool ReadTextFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
@@ -47,11 +52,13 @@ bool ReadContentText(const std::string& relativePath, std::string& out) {
     return true;
 }
 
-bool WriteContentText(const std::string& relativePath, const std::string& text) {
-    fs::path path = fs::path(Content::Root()) / relativePath;
+bool WriteTextFile(const std::string& file, const std::string& text) {
+    fs::path path = file;
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    // Written beside and moved into place, so a broken run never leaves half a level.
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+    }
+    // Written beside and moved into place, so a broken run never leaves half a file.
     fs::path temp = path;
     temp += ".part";
     {
@@ -61,12 +68,24 @@ bool WriteContentText(const std::string& relativePath, const std::string& text) 
         }
         out << text;
         if (!out.flush()) {
+            out.close();
+            fs::remove(temp, ec);
             return false;
         }
     }
     fs::rename(temp, path, ec);
     return !ec;
 }
+
+bool ReadContentText(const std::string& relativePath, std::string& out) {
+    return ReadTextFile(Content::Root() + "/" + relativePath, out);
+}
+
+bool WriteContentText(const std::string& relativePath, const std::string& text) {
+    return WriteTextFile((fs::path(Content::Root()) / relativePath).string(), text);
+}
+
+std::string SourceText(const Json& doc) { return FormatLevelJson(doc); }
 
 bool ParseSource(const Json& doc, const std::string& file, LevelSource& out, ContentErrors& errors) {
     size_t before = errors.size();
@@ -138,18 +157,34 @@ bool ParseSource(const Json& doc, const std::string& file, LevelSource& out, Con
     return true;
 }
 
+namespace {
+bool ReadSourceText(const std::string& text, const std::string& file, LevelSource& out, ContentErrors& errors) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        errors.push_back({file, {}, {}, "not valid JSON"});
+        return false;
+    }
+    return ParseSource(doc, file, out, errors);
+}
+} // namespace
+
 bool ReadSource(const std::string& relativePath, LevelSource& out, ContentErrors& errors) {
     std::string text;
     if (!ReadContentText(relativePath, text)) {
         errors.push_back({relativePath, {}, {}, "no such file"});
         return false;
     }
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back({relativePath, {}, {}, "not valid JSON"});
+    return ReadSourceText(text, relativePath, out, errors);
+}
+
+bool ReadSourceAt(const std::string& path, LevelSource& out, ContentErrors& errors) {
+    const std::string file = SourceFolder() + "/" + fs::path(path).filename().string();
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        errors.push_back({path, {}, {}, "no such file"});
         return false;
     }
-    return ParseSource(doc, relativePath, out, errors);
+    return ReadSourceText(text, file, out, errors);
 }
 
 std::vector<std::string> CatalogueLevels(ContentErrors* errors) {

@@ -33,6 +33,14 @@ struct LevelSource {
 // Reads a source file below the content folder; false with every fault in `errors`.
 bool ReadSource(const std::string& relativePath, LevelSource& out, ContentErrors& errors);
 bool ParseSource(const Json& doc, const std::string& file, LevelSource& out, ContentErrors& errors);
+// Reads a source file from anywhere (a level being edited, a copy in a scratch folder); it is
+// named in faults, and baked and played, as the source of that name in the source folder.
+bool ReadSourceAt(const std::string& path, LevelSource& out, ContentErrors& errors);
+
+// The text of a source document in the house layout of level files. A source read and written
+// again without a change keeps every byte: the layout depends on the values alone, and keys keep
+// the order they were read in.
+std::string SourceText(const Json& doc);
 
 // Where things live, relative to the content folder.
 std::string SourceFolder();                                 // "levels/src"
@@ -44,6 +52,12 @@ std::vector<std::string> SourceFiles();
 
 // The catalogue's level files in play order (empty, with an error, when it cannot be read).
 std::vector<std::string> CatalogueLevels(ContentErrors* errors = nullptr);
+
+// Reads a text file from anywhere; false when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out);
+// Writes a text file beside itself and moves it into place, so a broken run never leaves half a
+// file; false when it cannot.
+bool WriteTextFile(const std::string& path, const std::string& text);
 
 // Reads a text file below the content folder; false when it does not exist.
 bool ReadContentText(const std::string& relativePath, std::string& out);

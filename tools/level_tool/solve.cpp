@@ -214,6 +214,22 @@ std::string ScriptText(const std::vector<Move>& moves, const std::vector<int>& o
     return out.str();
 }
 
+std::string SolveResult::Verdict() const {
+    if (!error.empty()) {
+        return error;
+    }
+    if (wins == 0) {
+        return "no order wins";
+    }
+    if (lost == 0) {
+        return "no order loses (" + std::to_string(stuck) + " stuck): not a puzzle";
+    }
+    if (!tutorial && KeyPinsAloneWin()) {
+        return "pulling its key pins alone wins it: a walk, not a puzzle";
+    }
+    return {};
+}
+
 std::string SolveResult::Line() const {
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
@@ -227,6 +243,7 @@ std::string SolveResult::ToJson() const {
     Json j = {{"level", level},
               {"quest", quest},
               {"moves", moves},
+              {"orders", orders},
               {"wins", wins},
               {"losses", losses},
               {"lost", lost},
@@ -250,6 +267,7 @@ SolveResult SolveResult::FromJson(const std::string& text) {
     r.level = j.value("level", 0);
     r.quest = j.value("quest", std::string());
     r.moves = j.value("moves", 0);
+    r.orders = j.value("orders", 0LL);
     r.wins = j.value("wins", 0LL);
     r.losses = j.value("losses", 0LL);
     r.lost = j.value("lost", 0LL);
@@ -283,7 +301,8 @@ SolveSettings SettingsForLevel(int levelNumber) {
     return source.solve;
 }
 
-SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
+SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
+                       const std::function<void(const SolveResult&)>& progress) {
     const auto started = std::chrono::steady_clock::now();
     SolveResult result;
     result.level = levelNumber;
@@ -299,6 +318,7 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
     }
     const int n = static_cast<int>(found.moves.size());
     result.moves = n;
+    result.orders = Factorial(n);
     if (n > settings.bound) {
         result.error = "the level has " + std::to_string(n) + " moves, more than the search bound of " +
                        std::to_string(settings.bound);
@@ -335,6 +355,9 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
             return finish();
         }
         const std::string outcome = walked.value("outcome", std::string("none"));
+        if (progress) {
+            progress(result);
+        }
         if (outcome != "win") {
             result.keyPinsAlone = outcome;
             break;
@@ -373,6 +396,9 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings) {
         } else {
             result.losses += count;
             (outcome == "lose" ? result.lost : result.stuck) += count;
+        }
+        if (progress) {
+            progress(result);
         }
         // On to the next order that starts differently from the decided part.
         std::sort(order.begin() + made, order.end(), std::greater<int>());

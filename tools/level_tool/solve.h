@@ -3,6 +3,7 @@
 #include "level_tool/game_process.h"
 #include "level_tool/level_source.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct SolveResult {
     int level = 0;
     std::string quest;
     int moves = 0;
+    long long orders = 0; // every order of the moves: wins and losses add up to it once the search ends
     long long wins = 0;
     long long losses = 0; // every order that does not win, the stuck ones included
     long long lost = 0;   // orders that end in a loss
@@ -62,14 +64,18 @@ struct SolveResult {
     bool IsPuzzle() const {
         return error.empty() && wins > 0 && lost > 0 && (tutorial || !KeyPinsAloneWin());
     }
+    // Why the level is no puzzle ("no order wins", ...); empty when it is one.
+    std::string Verdict() const;
     // "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8"
     std::string Line() const;
     std::string ToJson() const;
     static SolveResult FromJson(const std::string& text);
 };
 
-// Searches one level; each play runs in a fresh copy of this process.
-SolveResult SolveLevel(int levelNumber, const SolveSettings& settings);
+// Searches one level; each play runs in a fresh copy of this process. `progress`, when given,
+// sees the counts so far after every play.
+SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
+                       const std::function<void(const SolveResult&)>& progress = {});
 // Whether the catalogue lists level N's template in levelSkips: a tutorial, never drawn again.
 bool IsTutorialLevel(int levelNumber);
 // The solver settings recorded in a level's source; the defaults when it has none.

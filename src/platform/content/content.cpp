@@ -384,6 +384,8 @@ const std::string& Content::Root() { return RootFolder(); }
 
 void Content::ClearCache() { Cache().clear(); }
 
+void Content::Provide(const std::string& relativePath, Json doc) { Cache()[relativePath] = std::move(doc); }
+
 std::string Content::PrefabPath(const std::string& nameOrPath) {
     if (nameOrPath.size() > 5 && nameOrPath.ends_with(".json")) {
         return nameOrPath;

@@ -30,6 +30,9 @@ public:
     // Reads and caches a JSON file below the root; nullptr (and an error) when missing or broken.
     static const Json* LoadJson(const std::string& relativePath, ContentErrors* errors = nullptr);
     static void ClearCache();
+    // Serves `doc` for `relativePath` in place of the file until the cache is cleared: the level
+    // tools play a level being edited as if its file were written.
+    static void Provide(const std::string& relativePath, Json doc);
     // Reads a data file whose top level is one object into `target` through its Describe, logging
     // every error with the file and the key; `shape` is the error for a file that is no object.
     // Fields the file lacks or gets wrong keep their defaults.
