@@ -173,6 +173,28 @@ const char* OutcomeName(PlayResult::Outcome outcome) {
     return "none";
 }
 
+PlayResult::Outcome CurrentOutcome() {
+    GameManager* gm = GameManager::Instance;
+    if (gm == nullptr) {
+        return PlayResult::Outcome::None;
+    }
+    switch (gm->panelLook()) {
+    case GameManager::PanelLook::Win:
+        return PlayResult::Outcome::Win;
+    case GameManager::PanelLook::Lose:
+        return PlayResult::Outcome::Lose;
+    case GameManager::PanelLook::None:
+        break;
+    }
+    if (gm->gameState == GameManager::GAMESTATE::WIN) {
+        return PlayResult::Outcome::Win;
+    }
+    if (gm->gameState == GameManager::GAMESTATE::LOSE) {
+        return PlayResult::Outcome::Lose;
+    }
+    return PlayResult::Outcome::None;
+}
+
 struct HeadlessGame::Impl {
     std::unique_ptr<App> app;
 };
@@ -213,25 +235,11 @@ PlayResult HeadlessGame::Play(const InputScript& script, float seconds) {
     };
     m_impl->app->RunHeadless(script.actions.empty() ? nullptr : &script, seconds, stop);
     result.seconds = Time::time - start;
-    if (GameManager* gm = GameManager::Instance) {
-        switch (gm->panelLook()) {
-        case GameManager::PanelLook::Win:
-            result.outcome = PlayResult::Outcome::Win;
-            break;
-        case GameManager::PanelLook::Lose:
-            result.outcome = PlayResult::Outcome::Lose;
-            break;
-        case GameManager::PanelLook::None:
-            if (gm->gameState == GameManager::GAMESTATE::WIN) {
-                result.outcome = PlayResult::Outcome::Win;
-            } else if (gm->gameState == GameManager::GAMESTATE::LOSE) {
-                result.outcome = PlayResult::Outcome::Lose;
-            }
-            break;
-        }
-    }
+    result.outcome = CurrentOutcome();
     return result;
 }
+
+World& HeadlessGame::world() { return m_impl->app->world(); }
 
 bool HeadlessGame::Screenshot(const std::string& path, float seconds) {
     return m_impl->app->RunScreenshot(path, seconds);

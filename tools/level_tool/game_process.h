@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/input_script.h"
+#include "platform/core/world.h"
 
 namespace kast::level_tool {
 
@@ -31,6 +32,9 @@ struct PlayResult {
 };
 
 const char* OutcomeName(PlayResult::Outcome outcome);
+// How the level being played stands now: the end-of-level panel's look, or before it shows, a
+// game state of WIN or LOSE; None while it is undecided (or no level is played).
+PlayResult::Outcome CurrentOutcome();
 
 // The game set up exactly as `kast --headless --level N` sets it up: an empty in-memory store,
 // every component registered, seed 1, the play scene loaded at that level. Call once per
@@ -43,6 +47,8 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     bool loaded() const { return m_loaded; }
+    // The game's world, for a caller that runs the frames itself (the editor's play).
+    World& world();
     // Plays the script as `kast --headless` does; stops when the end-of-level panel shows or
     // `seconds` have passed.
     PlayResult Play(const InputScript& script, float seconds);

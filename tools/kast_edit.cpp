@@ -1,0 +1,47 @@
+// kast-edit: the level editor. Build, play and prove a level in one window.
+//
+//   kast-edit [LEVEL_SOURCE]          a source in content/levels/src, or a new level when none
+//   kast-edit --recovery-dir DIR      where unsaved work is kept (the user's data folder by default)
+//   kast-edit --screenshot FILE        draws a few frames, writes the window to a PNG and closes
+#include "editor/editor_app.h"
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    kast::editor::EditorOptions options;
+    std::string shot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--recovery-dir" && i + 1 < argc) {
+            options.recoveryDir = argv[++i];
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            shot = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("usage: kast-edit [--recovery-dir DIR] [LEVEL_SOURCE]\n");
+            return 0;
+        } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) {
+            options.file = arg;
+        } else {
+            std::fprintf(stderr, "kast-edit: unknown option '%s'\nusage: kast-edit [--recovery-dir DIR] [LEVEL_SOURCE]\n",
+                         arg.c_str());
+            return 2;
+        }
+    }
+    kast::log::SetEnabled(true);
+    kast::editor::EditorApp app(options);
+    std::string error;
+    if (!app.Init(error)) {
+        std::fprintf(stderr, "kast-edit: %s\n", error.c_str());
+        return 1;
+    }
+    if (!shot.empty()) {
+        for (int frame = 0; frame < 8 && app.Frame(); ++frame) {
+        }
+        app.CaptureWindow(shot);
+        app.Frame();
+        return 0;
+    }
+    return app.Run();
+}
