@@ -416,7 +416,8 @@ bool EditorApp::SaveAs(const std::string& path) {
 }
 
 std::string EditorApp::NextSourcePath() const {
-    const std::string folder = Content::Root() + "/" + level_tool::SourceFolder();
+    const std::string folder = m_options.newLevels.empty() ? Content::Root() + "/" + level_tool::SourceFolder()
+                                                           : m_options.newLevels;
     for (int n = 1;; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/level_%03d.json", n);

@@ -24,6 +24,7 @@ struct EditorOptions {
     std::string file;        // the level source to open; a blank level when empty
     std::string recoveryDir; // where unsaved work is kept; the user's data folder when empty
     std::string levelTool;   // the kast-level program; found beside this one when empty
+    std::string newLevels;   // where a new level is first saved; the content's source folder when empty
     int width = 1440;        // window size in points
     int height = 900;
 };
@@ -118,8 +119,11 @@ public:
     // Where the panels put a named control this frame, in window points (for tests).
     std::optional<WindowRect> ControlRect(const std::string& label) const;
     void RecordControl(const std::string& label, WindowRect rect) { m_controls[label] = rect; }
-    // The window point that shows a world point in the level view.
-    Vec2 WorldToWindow(Vec2 world) const { return m_canvas.WorldToWindow(world); }
+    // The window point that shows a world point in the level view (through the play camera
+    // while the level plays).
+    Vec2 WorldToWindow(Vec2 world) const {
+        return m_play ? m_canvas.PlayWorldToWindow(world) : m_canvas.WorldToWindow(world);
+    }
 
     // Writes the next finished frame (the whole window) to a PNG.
     void CaptureWindow(std::string path) { m_capturePath = std::move(path); }

@@ -217,6 +217,9 @@ void EditorPanels::PalettePanel(EditorApp& app) {
         if (e.group != group) {
             group = e.group;
             open = ImGui::CollapsingHeader(group.c_str(), group == "Pins" ? 0 : ImGuiTreeNodeFlags_DefaultOpen);
+            const ImVec2 a = ImGui::GetItemRectMin();
+            const ImVec2 b = ImGui::GetItemRectMax();
+            app.RecordControl(group, {a.x, a.y, b.x - a.x, b.y - a.y});
         }
         if (!open) {
             continue;
@@ -397,7 +400,7 @@ void EditorPanels::LevelPanel(EditorApp& app) {
     int seed = doc.contains("seed") && doc["seed"].is_number_unsigned() ? doc["seed"].get<int>() : 1;
     ImGui::InputInt("seed", &seed);
     if (ImGui::IsItemDeactivatedAfterEdit() && seed >= 0) {
-        app.Commit("Set seed", [&](Json& d) { d["seed"] = seed; });
+        app.Commit("Set seed", [&](Json& d) { d["seed"] = static_cast<uint64_t>(seed); });
     }
     float wait = doc.contains("solve") ? doc["solve"].value("wait", 1.5f) : 1.5f;
     ImGui::InputFloat("seconds between moves", &wait, 0.0f, 0.0f, "%.2f");

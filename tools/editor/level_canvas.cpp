@@ -54,6 +54,15 @@ Vec2 LevelCanvas::WindowToWorld(Vec2 window) const {
     return {center.x + (window.x - m_x - m_w * 0.5f) / ppu, center.y - (window.y - m_y - m_h * 0.5f) / ppu};
 }
 
+Vec2 LevelCanvas::PlayWorldToWindow(Vec2 world) const {
+    const Camera* cam = Camera::main();
+    if (cam == nullptr) {
+        return WorldToWindow(world);
+    }
+    const Vec2 screen = cam->WorldToScreenPoint(world); // pixels of the view, from its bottom left
+    return {m_x + screen.x / m_pixelsPerPoint, m_y + m_h - screen.y / m_pixelsPerPoint};
+}
+
 Vec2 LevelCanvas::Snapped(const EditorApp& app, Vec2 world) const {
     if (!app.snap || app.grid <= 0.0f) {
         return {static_cast<float>(Tidy(world.x)), static_cast<float>(Tidy(world.y))};
@@ -306,6 +315,7 @@ void LevelCanvas::EditMouse(EditorApp& app, bool hovered) {
 
 void LevelCanvas::FinishDrag(EditorApp& app) {
     const Drag drag = m_drag;
+    const Json done = drag == Drag::Box ? Json() : DraggedDoc(app);
     m_drag = Drag::None;
     if (drag == Drag::Box) {
         EditView* view = app.view();
@@ -323,7 +333,6 @@ void LevelCanvas::FinishDrag(EditorApp& app) {
         app.Select(selection);
         return;
     }
-    Json done = DraggedDoc(app);
     app.EndPreview();
     if (done == app.document().doc()) {
         return;

@@ -25,6 +25,8 @@ public:
 
     Vec2 WorldToWindow(Vec2 world) const;
     Vec2 WindowToWorld(Vec2 window) const;
+    // Where the play camera shows a world point, in window points.
+    Vec2 PlayWorldToWindow(Vec2 world) const;
     // The snapped world point for a window point.
     Vec2 Snapped(const EditorApp& app, Vec2 world) const;
     // Fits the tallest phone frame in the view.

@@ -1,6 +1,7 @@
 #include "editor/palette.h"
 
 #include <array>
+#include <cstdint>
 
 namespace kast::editor {
 
@@ -66,7 +67,7 @@ std::vector<PaletteEntry> MakePalette() {
                 node["rotation"] = rotation;
             }
             std::string w = way;
-            for (size_t i = 1; i < w.size(); ++i) {
+            for (size_t i = 0; i < w.size(); ++i) {
                 w[i] = static_cast<char>(w[i] - 'A' + 'a');
             }
             add("Pins", std::string("Pin, ") + length + ", " + w, "Pin", std::move(node));
@@ -134,7 +135,7 @@ Json BlankLevel() {
     Json level = {{"name", "Level_New"},
                   {"components", Json::array({{{"type", "MapLevelManager"}, {"questType", "COLLECT"}}})},
                   {"children", children}};
-    return {{"seed", 1}, {"about", "A new level."}, {"solve", {{"wait", 2.0}}}, {"level", level}};
+    return {{"seed", static_cast<uint64_t>(1)}, {"about", "A new level."}, {"solve", {{"wait", 2.0}}}, {"level", level}};
 }
 
 } // namespace kast::editor
