@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build play test sanitize bench clean format
+.PHONY: setup build play edit test sanitize bench clean format
 
 setup:
 	@./scripts/setup.sh
@@ -14,6 +14,10 @@ build: setup
 
 play: build
 	$(BUILD)/kast $(ARGS)
+
+# The level editor; `make edit ARGS=content/levels/src/level_007.json` opens a level.
+edit: build
+	$(BUILD)/kast-edit $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

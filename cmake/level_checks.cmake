@@ -1,6 +1,7 @@
 # Content checks of the levels, run by `make test` through CTest:
 #   level_validate      every content file of the levels is sound
 #   level_baked         the baked templates equal a fresh bake of their sources
+#   level_sources_stable the sources are in the layout the editor saves, so a save changes no byte
 #   level_solve_NNN     the solver wins and loses level NNN by some order of moves, and outside the
 #                       tutorials its key pins alone do not win it
 #   level_replay_NNN    the recorded winning input of level NNN wins through the game's headless mode
@@ -22,7 +23,8 @@ set(_kast_level_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 
 add_test(NAME level_validate COMMAND kast-level validate)
 add_test(NAME level_baked COMMAND kast-level bake --check)
-set_tests_properties(level_validate level_baked PROPERTIES ENVIRONMENT "${_kast_level_env}" LABELS levels)
+add_test(NAME level_sources_stable COMMAND kast-level format --check)
+set_tests_properties(level_validate level_baked level_sources_stable PROPERTIES ENVIRONMENT "${_kast_level_env}" LABELS levels)
 
 if(_kast_level_count GREATER 0)
     math(EXPR _kast_last "${_kast_level_count} - 1")

@@ -3,7 +3,9 @@
 //   kast-edit [LEVEL_SOURCE]          a source in content/levels/src, or a new level when none
 //   kast-edit --recovery-dir DIR      where unsaved work is kept (the user's data folder by default)
 //   kast-edit --screenshot FILE        draws a few frames, writes the window to a PNG and closes
+//   kast-edit --select NAME            selects the part of that name at the start
 #include "editor/editor_app.h"
+#include "editor/part_edits.h"
 #include "platform/core/log.h"
 
 #include <cstdio>
@@ -12,12 +14,15 @@
 int main(int argc, char** argv) {
     kast::editor::EditorOptions options;
     std::string shot;
+    std::string select; // a part to select at the start, by name
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--recovery-dir" && i + 1 < argc) {
             options.recoveryDir = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             shot = argv[++i];
+        } else if (arg == "--select" && i + 1 < argc) {
+            select = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::printf("usage: kast-edit [--recovery-dir DIR] [LEVEL_SOURCE]\n");
             return 0;
@@ -35,6 +40,12 @@ int main(int argc, char** argv) {
     if (!app.Init(error)) {
         std::fprintf(stderr, "kast-edit: %s\n", error.c_str());
         return 1;
+    }
+    const kast::Json& parts = kast::editor::Parts(app.document().doc());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!select.empty() && parts[i].value("name", std::string()) == select) {
+            app.Select({i});
+        }
     }
     if (!shot.empty()) {
         for (int frame = 0; frame < 8 && app.Frame(); ++frame) {
