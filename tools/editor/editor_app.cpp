@@ -217,6 +217,18 @@ bool EditorApp::Frame() {
     }
     SDL_RenderPresent(m_renderer->sdl());
 
+    if (const SolverJob::State solver = m_solver.state(); solver != m_solverSeen) {
+        m_solverSeen = solver;
+        if (solver == SolverJob::State::Done) {
+            const level_tool::SolveResult r = m_solver.result();
+            const std::string verdict = r.Verdict();
+            SetStatus("solved: " + std::to_string(r.wins) + " of " + std::to_string(r.orders) + " orders win" +
+                          (verdict.empty() ? std::string() : "; " + verdict),
+                      !verdict.empty());
+        } else if (solver == SolverJob::State::Failed) {
+            SetStatus(m_solver.failure(), true);
+        }
+    }
     if (m_doc.state() != m_recoveredState && Seconds() >= m_recoveryDue) {
         KeepRecovery();
     }

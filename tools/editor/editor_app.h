@@ -156,6 +156,7 @@ private:
 
     std::unique_ptr<PlaySession> m_play;
     SolverJob m_solver;
+    SolverJob::State m_solverSeen = SolverJob::State::Idle; // to tell the designer when it ends
     std::string m_scratch; // the solver's copies
     std::vector<std::string> m_checks;
     bool m_checksPassed = false;

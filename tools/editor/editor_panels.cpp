@@ -308,7 +308,9 @@ void EditorPanels::ObjectKeys(EditorApp& app, size_t index) {
     if (part.contains("scale") && part["scale"].is_array() && part["scale"].size() == 2) {
         scale = {part["scale"][0].get<float>(), part["scale"][1].get<float>()};
     }
-    if (ImGui::Button(scale.x < 0 ? "Face right" : "Mirror (face the other way)")) {
+    // Characters and markers face the way the sign of their horizontal scale says.
+    if (part.value("prefab", std::string()).rfind("characters/", 0) == 0 &&
+        ImGui::Button("Face the other way")) {
         set("facing", "scale", Json::array({Tidy(-scale.x), Tidy(scale.y)}));
     }
     Vec2 size;

@@ -1,6 +1,7 @@
 #include "editor/field_inspector.h"
 
 #include "editor/part_edits.h"
+#include "level_tool/bake.h"
 #include "platform/core/component.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
@@ -18,14 +19,7 @@ namespace {
 
 // Ids as the level file names objects; a target with none is written as its name.
 Json IdOf(Object* target) {
-    SceneObject* owner = nullptr;
-    if (auto* o = dynamic_cast<SceneObject*>(target)) {
-        owner = o;
-    } else if (auto* t = dynamic_cast<Transform*>(target)) {
-        owner = &t->gameObject();
-    } else if (auto* k = dynamic_cast<Component*>(target)) {
-        owner = &k->gameObject();
-    }
+    const SceneObject* owner = level_tool::OwnerOf(target);
     if (owner == nullptr) {
         return nullptr;
     }
@@ -87,6 +81,17 @@ void FieldInspector::Finished(const char* key, Json value) {
     } else {
         m_nestedChange = true;
     }
+}
+
+void FieldInspector::FinishWholeKey() {
+    if (!m_nestedChange || m_component == nullptr) {
+        return;
+    }
+    Json all = Json::object();
+    JsonWriter writer(all, IdOf);
+    m_component->Describe(writer);
+    m_changedKey = m_topKey;
+    m_changedValue = TidyAll(all.value(m_topKey, Json()));
 }
 
 void FieldInspector::Value(const char* key, bool& v) {
@@ -191,13 +196,7 @@ void FieldInspector::List(const char* key, ListAccess& list) {
             list.Resize(list.Size() - 1);
             m_nestedChange = true;
         }
-        if (m_nestedChange && m_component != nullptr) {
-            Json all = Json::object();
-            JsonWriter writer(all, IdOf);
-            m_component->Describe(writer);
-            m_changedKey = m_topKey;
-            m_changedValue = TidyAll(all.value(m_topKey, Json()));
-        }
+        FinishWholeKey();
     }
     ImGui::TreePop();
 }
@@ -215,12 +214,8 @@ void FieldInspector::Struct(const char* key, StructAccess& record) {
     ++m_depth;
     record.Visit(*this);
     --m_depth;
-    if (top && m_nestedChange && m_component != nullptr) {
-        Json all = Json::object();
-        JsonWriter writer(all, IdOf);
-        m_component->Describe(writer);
-        m_changedKey = m_topKey;
-        m_changedValue = TidyAll(all.value(m_topKey, Json()));
+    if (top) {
+        FinishWholeKey();
     }
     ImGui::TreePop();
 }

@@ -41,6 +41,9 @@ private:
     // A widget finished an edit: a field of the component itself is handed back with `value`; one
     // inside a list or record marks its whole field, written again from the component.
     void Finished(const char* key, Json value);
+    // After a list or record of the component's own: hands back the whole field when anything
+    // inside it changed, written from the component as the loader reads it.
+    void FinishWholeKey();
     std::string Label(const char* key) const;
 
     Component* m_component = nullptr;

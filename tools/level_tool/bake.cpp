@@ -249,14 +249,7 @@ struct Differ {
 Json WriteComponent(Component& c, const std::string& file, ContentErrors& errors) {
     Json out = Json::object();
     JsonWriter::IdOf idOf = [&](Object* target) -> Json {
-        SceneObject* owner = nullptr;
-        if (auto* o = dynamic_cast<SceneObject*>(target)) {
-            owner = o;
-        } else if (auto* t = dynamic_cast<Transform*>(target)) {
-            owner = &t->gameObject();
-        } else if (auto* k = dynamic_cast<Component*>(target)) {
-            owner = &k->gameObject();
-        }
+        SceneObject* owner = OwnerOf(target);
         if (owner == nullptr || owner->contentId.empty() || owner->contentId.find('#') != std::string::npos) {
             errors.push_back({file, c.gameObject().name, ComponentName(c),
                               "refers to '" + (owner != nullptr ? owner->name : std::string("?")) +
@@ -333,6 +326,19 @@ void Walk(SceneObject& o, const std::function<void(SceneObject&)>& f) {
 }
 
 } // namespace
+
+SceneObject* OwnerOf(Object* target) {
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        return o;
+    }
+    if (auto* t = dynamic_cast<Transform*>(target)) {
+        return &t->gameObject();
+    }
+    if (auto* k = dynamic_cast<Component*>(target)) {
+        return &k->gameObject();
+    }
+    return nullptr;
+}
 
 bool Bake(const LevelSource& source, Json& baked, ContentErrors& errors, BakeReport* report) {
     const size_t before = errors.size();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level_tool/level_source.h"
+#include "platform/core/scene_object.h"
 
 namespace kast::level_tool {
 
@@ -20,6 +21,10 @@ struct BakeReport {
 // and lists the particles and key pins by id. Baking the result again changes nothing.
 // False, with the faults in `errors`, when the source does not build.
 bool Bake(const LevelSource& source, Json& baked, ContentErrors& errors, BakeReport* report = nullptr);
+
+// The scene object a reference's target belongs to (the object itself, or the owner of the
+// transform or component); nullptr for none. Files name targets by that object's id.
+SceneObject* OwnerOf(Object* target);
 
 // The house layout of a level file: small values on one line, two-space indents, a final newline.
 std::string FormatLevelJson(const Json& doc);
