@@ -141,6 +141,15 @@ TEST(EditorWindow, BuildsPlaysSavesAndSolvesALevelByMouse) {
     EXPECT_EQ(parts[7]["prefab"], "characters/hero");
     EXPECT_EQ(parts[7]["position"], Json::array({-1.0, -3.7}));
 
+    // A value the level would not load with is refused and never enters the document.
+    const std::string before = app->document().Text();
+    EXPECT_FALSE(app->Commit("Set quest", [](Json& d) {
+        SetPartField(d["level"], "", "MapLevelManager", 0, "questType", "SIDEWAYS");
+    }));
+    EXPECT_NE(app->status().find("refused"), std::string::npos) << app->status();
+    EXPECT_EQ(app->document().Text(), before);
+    EXPECT_NE(app->view(), nullptr);
+
     // Drag the wall by its middle onto the grid point next to it, then take that back.
     hand.Drag(app->WorldToWindow({1.5f, 0.0f}), app->WorldToWindow({1.6f, 0.0f}));
     EXPECT_EQ(Parts(app->document().doc())[4]["position"], Json::array({1.6, 0.0})) << app->status();
@@ -151,6 +160,13 @@ TEST(EditorWindow, BuildsPlaysSavesAndSolvesALevelByMouse) {
     hand.Press("Redo");
     EXPECT_EQ(PartCount(app->document().doc()), 8u);
     EXPECT_TRUE(app->document().dirty());
+    // Box-select the gems and the hero, copy them with the button, and take the copy back.
+    hand.Drag(app->WorldToWindow({-2.0f, 1.6f}), app->WorldToWindow({-0.3f, -3.6f}));
+    EXPECT_EQ(app->selection().size(), 3u); // the pin too: the box crosses it
+    hand.Press("Duplicate");
+    EXPECT_EQ(PartCount(app->document().doc()), 11u);
+    hand.Press("Undo");
+    EXPECT_EQ(PartCount(app->document().doc()), 8u);
 
     // Save, open again: the same document, and the file saved again keeps every byte.
     hand.Press("Save");

@@ -370,6 +370,28 @@ void EditorPanels::InspectorPanel(EditorApp& app) {
         ImGui::TextDisabled("stop the play to edit");
         return;
     }
+    if (!app.selection().empty()) {
+        const std::vector<size_t> chosen = app.selection();
+        if (Button(app, "Duplicate")) {
+            std::vector<size_t> copies;
+            if (app.Commit("Duplicate", [&](Json& d) { copies = DuplicateParts(d, chosen, {0.3f, -0.3f}); })) {
+                app.Select(copies);
+            }
+            return;
+        }
+        ImGui::SameLine();
+        if (Button(app, "Turn 90")) {
+            app.Commit("Rotate", [&](Json& d) { RotateParts(d, chosen, 90.0f); });
+            return;
+        }
+        ImGui::SameLine();
+        if (Button(app, "Delete")) {
+            if (app.Commit("Delete", [&](Json& d) { RemoveParts(d, chosen); })) {
+                app.Select({});
+            }
+            return;
+        }
+    }
     if (app.selection().size() != 1) {
         ImGui::TextDisabled(app.selection().empty() ? "select a part: click it, or drag a box" : "%zu parts selected",
                             app.selection().size());
