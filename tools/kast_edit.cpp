@@ -4,8 +4,10 @@
 //   kast-edit --recovery-dir DIR      where unsaved work is kept (the user's data folder by default)
 //   kast-edit --screenshot FILE        draws a few frames, writes the window to a PNG and closes
 //   kast-edit --select NAME            selects the part of that name at the start
+//   kast-edit --content DIR            works on another content folder
 #include "editor/editor_app.h"
 #include "editor/part_edits.h"
+#include "platform/content/content.h"
 #include "platform/core/log.h"
 
 #include <cstdio>
@@ -21,15 +23,17 @@ int main(int argc, char** argv) {
             options.recoveryDir = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             shot = argv[++i];
+        } else if (arg == "--content" && i + 1 < argc) {
+            kast::Content::SetRoot(argv[++i]);
         } else if (arg == "--select" && i + 1 < argc) {
             select = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            std::printf("usage: kast-edit [--recovery-dir DIR] [LEVEL_SOURCE]\n");
+            std::printf("usage: kast-edit [--content DIR] [--recovery-dir DIR] [LEVEL_SOURCE]\n");
             return 0;
         } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) {
             options.file = arg;
         } else {
-            std::fprintf(stderr, "kast-edit: unknown option '%s'\nusage: kast-edit [--recovery-dir DIR] [LEVEL_SOURCE]\n",
+            std::fprintf(stderr, "kast-edit: unknown option '%s'\nusage: kast-edit [--content DIR] [--recovery-dir DIR] [LEVEL_SOURCE]\n",
                          arg.c_str());
             return 2;
         }

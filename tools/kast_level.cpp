@@ -269,8 +269,7 @@ int Solve(const Options& o) {
         if (o.writeSolutions && !r.winningInput.empty() && r.level >= 1 &&
             r.level <= static_cast<int>(files.size())) {
             const std::string path = SolutionPathFor(files[static_cast<size_t>(r.level - 1)]);
-            const std::string text = "# A winning order of level " + std::to_string(r.level) +
-                                     ", found by kast-level solve.\n" + r.winningInput;
+            const std::string text = SolutionText(r.level, r.winningInput);
             if (!WriteContentText(path, text)) {
                 std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
                 ++failed;

@@ -1,6 +1,9 @@
 #include "editor/editor_app.h"
 #include "editor/part_edits.h"
+#include "level_tool/bake.h"
 #include "level_tool/level_source.h"
+#include "level_tool/validate.h"
+#include "platform/content/content.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -236,6 +239,62 @@ TEST(EditorWindow, BuildsPlaysSavesAndSolvesALevelByMouse) {
     EXPECT_TRUE(app->document().dirty());
     app.reset();
     fs::remove_all(dir);
+}
+
+// A level saved among the game's sources comes with its bake; the editor lists it in the catalogue
+// and records its solution, and the whole content then validates as `kast-level validate` does.
+TEST(EditorWindow, SavesANewLevelIntoTheGameWithItsBakeCatalogueEntryAndSolution) {
+    const std::string original = Content::Root();
+    const fs::path content = fs::temp_directory_path() / ("kast-edit-content-" + std::to_string(::getpid()));
+    fs::remove_all(content);
+    fs::copy(original, content, fs::copy_options::recursive);
+    Content::SetRoot(content.string());
+    const int levels = static_cast<int>(level_tool::CatalogueLevels().size());
+    {
+        EditorOptions options;
+        options.recoveryDir = (content / "recovery").string();
+        EditorApp app(options);
+        std::string error;
+        ASSERT_TRUE(app.Init(error)) << error << " (run under xvfb-run)";
+        Hand hand(app);
+        hand.Frames(2);
+        auto place = [&](const char* label, Vec2 at) {
+            return app.Commit(std::string("Place ") + label,
+                              [&](Json& d) { AddPart(d, FindPaletteEntry(label)->node, at); });
+        };
+        ASSERT_TRUE(place("Wall", {1.5f, 0.0f}));
+        ASSERT_TRUE(place("Pin, long, left", {-1.0f, 0.0f}));
+        ASSERT_TRUE(place("Heap of gems", {-1.0f, 1.0f}));
+        ASSERT_TRUE(place("Hero", {-1.0f, -3.7f}));
+        hand.Press("Save"); // a new level goes to the next free name among the sources
+        ASSERT_TRUE(app.InContentSources()) << app.status();
+        EXPECT_EQ(app.CatalogueNumber(), 0);
+        const std::string source = level_tool::SourceFolder() + "/" + app.document().DisplayName();
+        std::string baked;
+        std::string fresh;
+        ContentErrors faults;
+        ASSERT_TRUE(level_tool::ReadContentText(level_tool::BakedPathFor(source), baked)) << app.status();
+        ASSERT_TRUE(level_tool::BakeFile(source, fresh, faults));
+        EXPECT_EQ(baked, fresh);
+
+        hand.Frames(1);
+        hand.Press("Add to the catalogue");
+        EXPECT_EQ(app.CatalogueNumber(), levels + 1) << app.status();
+        hand.Press("Solve");
+        ASSERT_TRUE(hand.Until([&] { return app.solver().state() != SolverJob::State::Running; }, 120.0));
+        ASSERT_EQ(app.solver().state(), SolverJob::State::Done) << app.solver().failure();
+        EXPECT_EQ(app.solver().result().level, levels + 1);
+        hand.Frames(2);
+        hand.Press("Record as the level's solution");
+        EXPECT_TRUE(fs::exists(content / level_tool::SolutionPathFor(level_tool::BakedPathFor(source)))) << app.status();
+    }
+    ContentErrors errors;
+    level_tool::ValidateAll(errors);
+    for (const ContentError& e : errors) {
+        ADD_FAILURE() << e.ToString();
+    }
+    Content::SetRoot(original);
+    fs::remove_all(content);
 }
 
 } // namespace

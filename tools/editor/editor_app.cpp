@@ -4,6 +4,7 @@
 #include "game/game_registry.h"
 #include "level_tool/bake.h"
 #include "level_tool/served_level.h"
+#include "level_tool/solve.h"
 #include "level_tool/validate.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_library.h"
@@ -19,6 +20,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
@@ -380,6 +382,7 @@ void EditorApp::NewLevel() {
     m_doc.New(BlankLevel());
     m_selection.clear();
     m_checks.clear();
+    FindPlace();
     SetStatus("a new level: place its parts from the palette");
     OfferRecovery();
 }
@@ -394,6 +397,7 @@ bool EditorApp::Open(const std::string& path) {
     m_selection.clear();
     m_checks.clear();
     m_recoveredState = m_doc.state();
+    FindPlace();
     SetStatus("opened " + path);
     OfferRecovery();
     return true;
@@ -410,6 +414,9 @@ bool EditorApp::Save() {
     }
     DropRecovery();
     SetStatus("saved " + m_doc.path());
+    if (InContentSources()) {
+        WriteBaked(); // the game reads the bake: it follows every save
+    }
     return true;
 }
 
@@ -423,7 +430,11 @@ bool EditorApp::SaveAs(const std::string& path) {
     std::error_code ec;
     fs::remove(oldRecovery, ec);
     DropRecovery();
+    FindPlace();
     SetStatus("saved " + path);
+    if (InContentSources()) {
+        WriteBaked();
+    }
     return true;
 }
 
@@ -609,7 +620,48 @@ bool EditorApp::WriteBaked() {
         SetStatus(target + ": cannot be written", true);
         return false;
     }
-    SetStatus("baked " + target);
+    SetStatus("saved and baked " + target);
+    return true;
+}
+
+void EditorApp::FindPlace() {
+    m_inSources = false;
+    m_catalogueNumber = 0;
+    if (m_doc.path().empty()) {
+        return;
+    }
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(Content::Root()) / level_tool::SourceFolder(), ec);
+    m_inSources = fs::weakly_canonical(fs::path(m_doc.path()), ec).parent_path() == folder;
+    const std::vector<std::string> levels = level_tool::CatalogueLevels();
+    const auto at = std::find(levels.begin(), levels.end(), level_tool::BakedPathFor(m_doc.SourceName()));
+    m_catalogueNumber = m_inSources && at != levels.end() ? static_cast<int>(at - levels.begin()) + 1 : 0;
+}
+
+bool EditorApp::AddToCatalogue() {
+    std::string error;
+    if (!InContentSources() || !level_tool::AddToCatalogue(level_tool::BakedPathFor(m_doc.SourceName()), error)) {
+        SetStatus(error.empty() ? "save the level among the sources first" : error, true);
+        return false;
+    }
+    FindPlace();
+    SetStatus("the catalogue lists the level as level " + std::to_string(CatalogueNumber()));
+    return true;
+}
+
+bool EditorApp::WriteSolution() {
+    const level_tool::SolveResult r = m_solver.result();
+    const int number = CatalogueNumber();
+    if (r.winningInput.empty() || number == 0 || !InContentSources()) {
+        SetStatus("a solution is recorded for a saved level of the catalogue that some order wins", true);
+        return false;
+    }
+    const std::string path = level_tool::SolutionPathFor(level_tool::BakedPathFor(m_doc.SourceName()));
+    if (!level_tool::WriteContentText(path, level_tool::SolutionText(number, r.winningInput))) {
+        SetStatus(path + ": cannot be written", true);
+        return false;
+    }
+    SetStatus("recorded the winning order in " + path);
     return true;
 }
 

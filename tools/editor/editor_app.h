@@ -105,6 +105,13 @@ public:
     bool checksPassed() const { return m_checksPassed; }
     void Solve();
     SolverJob& solver() { return m_solver; }
+    // Whether the level is saved among the game's sources, where the game and its tests see it.
+    bool InContentSources() const { return m_inSources; }
+    // Its number in the catalogue (1 for the first), 0 when the catalogue does not list it.
+    int CatalogueNumber() const { return m_catalogueNumber; }
+    bool AddToCatalogue();
+    // Writes the solver's winning order as the level's recorded solution.
+    bool WriteSolution();
 
     // ---- what the panels and the canvas share ----
     void SetStatus(std::string text, bool fault = false);
@@ -139,6 +146,8 @@ private:
     void DropRecovery();
     void OfferRecovery();
     std::string LevelToolPath() const;
+    // Finds again where the level's file sits: among the sources, in the catalogue.
+    void FindPlace();
 
     EditorOptions m_options;
     SDL_Window* m_window = nullptr;
@@ -158,6 +167,8 @@ private:
     SolverJob m_solver;
     SolverJob::State m_solverSeen = SolverJob::State::Idle; // to tell the designer when it ends
     std::string m_scratch; // the solver's copies
+    bool m_inSources = false;
+    int m_catalogueNumber = 0;
     std::vector<std::string> m_checks;
     bool m_checksPassed = false;
 

@@ -416,6 +416,15 @@ void EditorPanels::LevelPanel(EditorApp& app) {
         return;
     }
     const Json& doc = app.document().doc();
+    if (app.InContentSources()) {
+        if (const int number = app.CatalogueNumber(); number > 0) {
+            ImGui::TextDisabled("level %d of the catalogue", number);
+        } else if (Button(app, "Add to the catalogue")) {
+            app.AddToCatalogue();
+        }
+    } else {
+        ImGui::TextDisabled("not among the game's sources: the game does not see it");
+    }
     std::string about = doc.value("about", std::string());
     ImGui::InputTextMultiline("about", &about, ImVec2(-1, 44));
     if (ImGui::IsItemDeactivatedAfterEdit()) {
@@ -506,6 +515,10 @@ void EditorPanels::SolverPanel(EditorApp& app) {
         ImGui::TextUnformatted(r.winningInput.c_str());
     }
     ImGui::PopTextWrapPos();
+    if (!r.winningInput.empty() && app.CatalogueNumber() > 0 && app.InContentSources() &&
+        Button(app, "Record as the level's solution")) {
+        app.WriteSolution();
+    }
 }
 
 void EditorPanels::Modals(EditorApp& app) {

@@ -1,6 +1,7 @@
 #include "editor/solver_job.h"
 
 #include "level_tool/level_source.h"
+#include "platform/content/content.h"
 #include "platform/content/json_fields.h"
 
 #include <csignal>
@@ -46,7 +47,7 @@ bool SolverJob::Start(const std::string& sourceText, const std::string& sourceNa
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     // The program and its arguments go as they are: no shell reads a file name.
-    std::vector<std::string> args = {levelTool, "solve", "--source", copy, "--progress"};
+    std::vector<std::string> args = {levelTool, "solve", "--source", copy, "--progress", "--content", Content::Root()};
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());

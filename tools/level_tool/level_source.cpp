@@ -187,6 +187,29 @@ bool ReadSourceAt(const std::string& path, LevelSource& out, ContentErrors& erro
     return ReadSourceText(text, file, out, errors);
 }
 
+bool AddToCatalogue(const std::string& bakedFile, std::string& error) {
+    std::string text;
+    Json doc;
+    if (ReadContentText(LevelConfig::kDefaultPath, text)) {
+        doc = Json::parse(text, nullptr, false);
+    }
+    if (!doc.is_object() || !doc.contains("lstAllLevel") || !doc["lstAllLevel"].is_array()) {
+        error = std::string(LevelConfig::kDefaultPath) + ": cannot be read as a catalogue";
+        return false;
+    }
+    for (const Json& f : doc["lstAllLevel"]) {
+        if (f == bakedFile) {
+            return true;
+        }
+    }
+    doc["lstAllLevel"].push_back(bakedFile);
+    if (!WriteContentText(LevelConfig::kDefaultPath, doc.dump(2) + "\n")) {
+        error = std::string(LevelConfig::kDefaultPath) + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> CatalogueLevels(ContentErrors* errors) {
     std::string text;
     if (!ReadContentText(LevelConfig::kDefaultPath, text)) {

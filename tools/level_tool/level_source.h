@@ -53,6 +53,10 @@ std::vector<std::string> SourceFiles();
 // The catalogue's level files in play order (empty, with an error, when it cannot be read).
 std::vector<std::string> CatalogueLevels(ContentErrors* errors = nullptr);
 
+// Appends a level file to the catalogue (kept in its layout); false with `error` when the
+// catalogue cannot be read or written. A level already listed is left where it is.
+bool AddToCatalogue(const std::string& bakedFile, std::string& error);
+
 // Reads a text file from anywhere; false when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
 // Writes a text file beside itself and moves it into place, so a broken run never leaves half a

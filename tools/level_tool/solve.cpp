@@ -281,6 +281,11 @@ SolveResult SolveResult::FromJson(const std::string& text) {
     return r;
 }
 
+std::string SolutionText(int levelNumber, const std::string& winningInput) {
+    return "# A winning order of level " + std::to_string(levelNumber) + ", found by kast-level solve.\n" +
+           winningInput;
+}
+
 bool IsTutorialLevel(int levelNumber) {
     const LevelConfig catalogue = LevelConfig::Load(LevelConfig::kDefaultPath);
     const int templateIndex = levelNumber - 1; // while the catalogue lasts, level N plays template N-1

@@ -72,6 +72,9 @@ struct SolveResult {
     static SolveResult FromJson(const std::string& text);
 };
 
+// The text of a level's recorded solution (levels/solutions/), replayed by `kast --headless`.
+std::string SolutionText(int levelNumber, const std::string& winningInput);
+
 // Searches one level; each play runs in a fresh copy of this process. `progress`, when given,
 // sees the counts so far after every play.
 SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
