@@ -1,6 +1,8 @@
 #include "editor/editor_app.h"
 
+#include "editor/editor_keys.h"
 #include "editor/part_edits.h"
+#include "editor/recovery_file.h"
 #include "game/game_registry.h"
 #include "level_tool/bake.h"
 #include "level_tool/served_level.h"
@@ -198,7 +200,7 @@ bool EditorApp::Frame() {
     ImGui::NewFrame();
     m_controls.clear();
     m_panels.Draw(*this, m_canvas);
-    Shortcuts();
+    HandleShortcuts(*this);
     ImGui::Render();
 
     if (m_play) {
@@ -235,60 +237,6 @@ bool EditorApp::Frame() {
         KeepRecovery();
     }
     return m_open;
-}
-
-void EditorApp::Shortcuts() {
-    ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput) {
-        return;
-    }
-    const bool ctrl = io.KeyCtrl;
-    auto pressed = [](SDL_Scancode key) { return ImGui::IsKeyPressed(key, false); };
-    if (ctrl && pressed(SDL_SCANCODE_Z)) {
-        io.KeyShift ? Redo() : Undo();
-    } else if (ctrl && pressed(SDL_SCANCODE_Y)) {
-        Redo();
-    } else if (ctrl && pressed(SDL_SCANCODE_S)) {
-        Save();
-    } else if (ctrl && pressed(SDL_SCANCODE_N)) {
-        NewLevel();
-    } else if (pressed(SDL_SCANCODE_F5)) {
-        m_play ? Stop() : static_cast<void>(Play());
-    } else if (pressed(SDL_SCANCODE_ESCAPE)) {
-        if (m_play) {
-            Stop();
-        } else {
-            m_armed = nullptr;
-            m_selection.clear();
-        }
-    }
-    if (m_play || m_selection.empty()) {
-        return;
-    }
-    const std::vector<size_t> chosen = m_selection;
-    if (ctrl && pressed(SDL_SCANCODE_D)) {
-        std::vector<size_t> copies;
-        if (Commit("Duplicate", [&](Json& d) { copies = DuplicateParts(d, chosen, {0.3f, -0.3f}); })) {
-            m_selection = copies;
-        }
-    } else if (pressed(SDL_SCANCODE_DELETE) || pressed(SDL_SCANCODE_BACKSPACE)) {
-        if (Commit("Delete", [&](Json& d) { RemoveParts(d, chosen); })) {
-            m_selection.clear();
-        }
-    } else if (!ctrl && pressed(SDL_SCANCODE_R)) {
-        Commit("Rotate", [&](Json& d) { RotateParts(d, chosen, io.KeyShift ? -90.0f : 90.0f); });
-    } else {
-        const float step = snap ? grid : 0.01f;
-        const std::pair<SDL_Scancode, Vec2> nudges[] = {{SDL_SCANCODE_LEFT, {-step, 0}},
-                                                         {SDL_SCANCODE_RIGHT, {step, 0}},
-                                                         {SDL_SCANCODE_UP, {0, step}},
-                                                         {SDL_SCANCODE_DOWN, {0, -step}}};
-        for (const auto& [key, delta] : nudges) {
-            if (ImGui::IsKeyPressed(key, true)) {
-                Commit("Nudge", [&](Json& d) { MoveParts(d, chosen, delta); });
-            }
-        }
-    }
 }
 
 void EditorApp::RebuildView() {
@@ -471,8 +419,7 @@ std::string EditorApp::RecoveryPath() const {
             folder = m_scratch;
         }
     }
-    const std::string stem = m_doc.path().empty() ? std::string("untitled") : fs::path(m_doc.path()).stem().string();
-    return (fs::path(folder) / "recovery" / (stem + ".json")).string();
+    return RecoveryFile::PathFor(folder, m_doc.path());
 }
 
 void EditorApp::KeepRecovery() {
@@ -481,30 +428,17 @@ void EditorApp::KeepRecovery() {
         DropRecovery();
         return;
     }
-    Json keep = {{"path", m_doc.path()}, {"doc", m_doc.doc()}};
-    if (!level_tool::WriteTextFile(RecoveryPath(), keep.dump(2) + "\n")) {
+    if (!RecoveryFile::Keep(RecoveryPath(), m_doc.path(), m_doc.doc())) {
         SetStatus("cannot keep unsaved work in " + RecoveryPath(), true);
     }
 }
 
 void EditorApp::DropRecovery() {
-    std::error_code ec;
-    fs::remove(RecoveryPath(), ec);
+    RecoveryFile::Drop(RecoveryPath());
     m_recoveredState = m_doc.state();
 }
 
-void EditorApp::OfferRecovery() {
-    m_recoveryOffer.reset();
-    std::string text;
-    if (!level_tool::ReadTextFile(RecoveryPath(), text)) {
-        return;
-    }
-    Json keep = Json::parse(text, nullptr, false);
-    if (keep.is_object() && keep.contains("doc") && keep.value("path", std::string()) == m_doc.path() &&
-        keep["doc"] != m_doc.doc()) {
-        m_recoveryOffer = keep["doc"];
-    }
-}
+void EditorApp::OfferRecovery() { m_recoveryOffer = RecoveryFile::Offer(RecoveryPath(), m_doc.path(), m_doc.doc()); }
 
 void EditorApp::AcceptRecovery() {
     if (m_recoveryOffer) {

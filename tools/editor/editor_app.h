@@ -140,7 +140,6 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& e);
-    void Shortcuts();
     void RebuildView();
     void KeepRecovery();
     void DropRecovery();
