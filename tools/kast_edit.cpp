@@ -4,6 +4,7 @@
 //   kast-edit --recovery-dir DIR      where unsaved work is kept (the user's data folder by default)
 //   kast-edit --screenshot FILE        draws a few frames, writes the window to a PNG and closes
 //   kast-edit --select NAME            selects the part of that name at the start
+//   kast-edit --solve / --play S       with --screenshot: the picture after a solve, or S seconds of play
 //   kast-edit --content DIR            works on another content folder
 #include "editor/editor_app.h"
 #include "editor/part_edits.h"
@@ -11,18 +12,25 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
     kast::editor::EditorOptions options;
     std::string shot;
     std::string select; // a part to select at the start, by name
+    bool solve = false; // with --screenshot: solve first, the picture shows the result
+    double play = -1.0; // with --screenshot: play that many seconds first
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--recovery-dir" && i + 1 < argc) {
             options.recoveryDir = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             shot = argv[++i];
+        } else if (arg == "--solve") {
+            solve = true;
+        } else if (arg == "--play" && i + 1 < argc) {
+            play = std::atof(argv[++i]);
         } else if (arg == "--content" && i + 1 < argc) {
             kast::Content::SetRoot(argv[++i]);
         } else if (arg == "--select" && i + 1 < argc) {
@@ -53,6 +61,15 @@ int main(int argc, char** argv) {
     }
     if (!shot.empty()) {
         for (int frame = 0; frame < 8 && app.Frame(); ++frame) {
+        }
+        if (solve) {
+            app.Solve();
+            while (app.solver().state() == kast::editor::SolverJob::State::Running && app.Frame()) {
+            }
+        }
+        if (play >= 0.0 && app.Play()) {
+            while (app.play() != nullptr && app.play()->seconds() < play && app.Frame()) {
+            }
         }
         app.CaptureWindow(shot);
         app.Frame();

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRecoveryDelay = 1.0; // seconds after an edit before it is kept in the recovery file
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Finds a number that is not finite anywhere in a value (the files cannot hold one).
 bool HoldsNonFinite(const Json& v) {
@@ -108,6 +109,8 @@ bool EditorApp::Init(std::string& error) {
     style.Colors[ImGuiCol_Button] = ImVec4(0.32f, 0.25f, 0.20f, 1.0f);
     style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.55f, 0.42f, 0.25f, 1.0f);
     style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.91f, 0.70f, 0.23f, 1.0f);
+    SDL_RendererInfo info{};
+    m_vsync = SDL_GetRendererInfo(m_renderer->sdl(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     ImGui_ImplSDL2_InitForSDLRenderer(m_window);
     ImGui_ImplSDLRenderer_Init(m_renderer->sdl());
     m_imgui = true;
@@ -220,6 +223,14 @@ bool EditorApp::Frame() {
         m_capturePath.clear();
     }
     SDL_RenderPresent(m_renderer->sdl());
+    if (!m_vsync) {
+        // No display pacing: wait out the rest of a 60th of a second rather than spin.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < kFrameSeconds) {
+            SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        }
+    }
 
     if (const SolverJob::State solver = m_solver.state(); solver != m_solverSeen) {
         m_solverSeen = solver;
@@ -239,10 +250,28 @@ bool EditorApp::Frame() {
     return m_open;
 }
 
+bool EditorApp::ShowDocument(const Json& doc, ContentErrors& errors) {
+    m_view.reset(); // one world at a time: the bake and the picture build their own
+    level_tool::LevelSource source;
+    if (!level_tool::ParseSource(doc, m_doc.SourceName(), source, errors)) {
+        return false;
+    }
+    // The picture shows the heaps filled as the game's first frame has them; a level that does
+    // not bake yet is shown as it is written.
+    Json baked;
+    ContentErrors bakeFaults;
+    const bool bakes = level_tool::Bake(source, baked, bakeFaults);
+    m_view = std::make_unique<EditView>();
+    if (bakes && m_view->Build(baked, source.file, bakeFaults)) {
+        return true;
+    }
+    m_view = std::make_unique<EditView>();
+    return m_view->Build(source.level, source.file, errors);
+}
+
 void EditorApp::RebuildView() {
     ContentErrors errors;
-    m_view = std::make_unique<EditView>();
-    if (!m_view->Build(m_doc.doc().value("level", Json::object()), m_doc.SourceName(), errors)) {
+    if (!ShowDocument(m_doc.doc(), errors)) {
         SetStatus(errors.empty() ? "the level does not build" : errors.front().ToString(), true);
     }
     m_builtState = m_doc.state();
@@ -265,20 +294,12 @@ bool EditorApp::Commit(const std::string& label, const std::function<void(Json&)
         return false;
     }
     ContentErrors errors;
-    level_tool::LevelSource parsed;
-    auto view = std::make_unique<EditView>();
-    m_view.reset();
-    const bool builds = level_tool::ParseSource(next, m_doc.SourceName(), parsed, errors) &&
-                        view->Build(next["level"], m_doc.SourceName(), errors);
-    if (!builds) {
+    if (!ShowDocument(next, errors)) {
         SetStatus("refused: " + (errors.empty() ? label : errors.front().ToString()), true);
-        m_view.reset();
-        view.reset();
         RebuildView();
         return false;
     }
     m_doc.Apply(label, [&next](Json& d) { d = std::move(next); });
-    m_view = std::move(view);
     m_builtState = m_doc.state();
     m_previewing = false;
     m_recoveryDue = Seconds() + kRecoveryDelay;
@@ -288,9 +309,7 @@ bool EditorApp::Commit(const std::string& label, const std::function<void(Json&)
 
 void EditorApp::Preview(const Json& doc) {
     ContentErrors errors;
-    m_view.reset();
-    m_view = std::make_unique<EditView>();
-    m_view->Build(doc.value("level", Json::object()), m_doc.SourceName(), errors);
+    ShowDocument(doc, errors);
     m_previewing = true;
 }
 

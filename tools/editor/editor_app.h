@@ -141,6 +141,8 @@ public:
 private:
     void HandleEvent(const SDL_Event& e);
     void RebuildView();
+    // Builds the picture of a document; false, with the faults, when its level does not build.
+    bool ShowDocument(const Json& doc, ContentErrors& errors);
     void KeepRecovery();
     void DropRecovery();
     void OfferRecovery();
@@ -152,6 +154,7 @@ private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<ViewportRenderer> m_renderer;
     bool m_imgui = false;
+    bool m_vsync = false; // the renderer waits for the display when it presents
     bool m_open = true;
     bool m_closeAsked = false;
 

@@ -351,8 +351,8 @@ void EditorPanels::Components(EditorApp& app, SceneObject& object, const std::st
     }
     for (Transform* t : object.transform.children()) {
         SceneObject& child = t->gameObject();
-        if (root) {
-            break; // the root's children are the parts, inspected on their own
+        if (root || seen.count("SpawnObject") != 0) {
+            break; // the root's children are the parts; a heap's are the bake's, not the file's
         }
         const std::string path = childPath.empty() ? child.name : childPath + "/" + child.name;
         if (ImGui::TreeNode(path.c_str())) {

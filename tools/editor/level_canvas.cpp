@@ -390,15 +390,16 @@ void LevelCanvas::DrawOverlays(EditorApp& app) {
             const Bounds b = view->PartBounds(i);
             const ImVec2 c = pt(b.Center());
             if (prefab.find("container_") != std::string::npos) {
-                // A heap is filled by the bake: its mark shows the matter and how much.
+                // The picture shows a heap as the bake fills it; the mark keeps its centre and count.
                 const int count = part.contains("override") ? part["override"].value("", Json::object())
                                                                   .value("SpawnObject", Json::object())
                                                                   .value("totalGems", 0)
                                                             : 0;
-                draw->AddCircleFilled(c, std::max(5.0f, 0.2f * ppu), (MatterColor(prefab) & 0x00FFFFFF) | 0x90000000);
-                draw->AddCircle(c, std::max(5.0f, 0.2f * ppu), Rgba(255, 255, 255, 160));
+                const ImVec2 at = pt(PartPosition(part));
+                draw->AddCircleFilled(at, 4.0f, MatterColor(prefab));
+                draw->AddCircle(at, 5.0f, Rgba(255, 255, 255, 200));
                 if (count > 0) {
-                    draw->AddText(ImVec2(c.x - 8, c.y - 7), Rgba(255, 255, 255), std::to_string(count).c_str());
+                    draw->AddText(ImVec2(at.x + 7, at.y - 16), Rgba(255, 255, 255, 220), std::to_string(count).c_str());
                 }
             } else if (!view->PartDraws(i)) {
                 // Markers and managers draw nothing in the game; the editor marks them.
