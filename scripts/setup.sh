@@ -8,6 +8,7 @@ packages=(
     libbox2d-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     nlohmann-json3-dev libsqlite3-dev
+    libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     libimgui-dev

@@ -11,6 +11,7 @@
 #include "platform/store/memory_preference_store.h"
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_preference_store.h"
+#include "services/local_services.h"
 
 #include <cstdio>
 #include <string>
@@ -78,7 +79,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A headless run starts from a clean slate unless it is given a data folder to play in.
-    if ((options.headless || !options.screenshot.empty()) && options.dataDir.empty()) {
+    const bool keepFiles = !((options.headless || !options.screenshot.empty()) && options.dataDir.empty());
+    // Ads, analytics and remote configuration, until the app has gone.
+    LocalServices services;
+    if (!services.Install({options.ads, options.analyticsEndpoint, options.remoteConfig, keepFiles}, error)) {
+        std::fprintf(stderr, "kast: %s\n", error.c_str());
+        return 2;
+    }
+    if (!keepFiles) {
         Preferences::Use(std::make_unique<MemoryPreferenceStore>());
     } else {
         Preferences::Use(std::make_unique<SqlitePreferenceStore>(PreferenceFilePath()));

@@ -39,7 +39,8 @@ bool ParseFloat(const char* text, float& out) {
 std::string AppOptions::Usage() {
     return "usage: kast [--level N] [--data-dir DIR] [--seed N] [--width W --height H] [--verbose]\n"
            "            [--headless [--input FILE] [--seconds S]]\n"
-           "            [--screenshot FILE [--seconds S]]\n";
+           "            [--screenshot FILE [--seconds S]]\n"
+           "            [--ads KEY=VALUE]... [--analytics-endpoint URL] [--remote-config URL]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -60,6 +61,15 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--ads" || arg == "--analytics-endpoint" || arg == "--remote-config") {
+            if (!value(v)) {
+                return false;
+            }
+            if (arg == "--ads") {
+                o.ads.emplace_back(v);
+            } else {
+                (arg == "--remote-config" ? o.remoteConfig : o.analyticsEndpoint) = v;
+            }
         } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene") {
             if (!value(v)) {
                 return false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/driver.h"
 #include "platform/core/world.h"
@@ -23,6 +24,9 @@ struct AppOptions {
     int height = 960;
     uint64_t seed = 1;          // --seed N
     bool verbose = false;       // --verbose: keep the engine log on
+    std::vector<std::string> ads;  // --ads KEY=VALUE (repeatable): one ad network setting
+    std::string analyticsEndpoint; // --analytics-endpoint URL: where analytics batches are sent
+    std::string remoteConfig;      // --remote-config URL: file:// or http(s):// source of remote values
 
     // Reads argv; false with `error` set on an unknown option or a bad value.
     static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);

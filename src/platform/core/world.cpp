@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/services/main_thread_queue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@ World* World::s_current = nullptr;
 
 World::World() {
     s_current = this;
+    MainThreadQueue::BindToCurrentThread();
     Time::Reset();
     RoutineClock::time = 0.0;
     RoutineClock::frame = 0;
@@ -25,6 +27,7 @@ World::~World() {
     }
     m_objects.clear();
     m_systems.clear();
+    MainThreadQueue::Clear(); // what services posted for this world has no one to run it
     if (s_current == this) {
         s_current = nullptr;
     }
@@ -258,6 +261,8 @@ void World::Frame(float dt) {
     }
     Time::deltaTime = scaled;
 
+    // What outside services reported since the last frame reaches the game here, on this thread.
+    MainThreadQueue::Drain();
     RunPendingStarts();
     ForEachWithHook(1, [scaled](Component& c) { c.Update(scaled); });
 
