@@ -119,7 +119,7 @@ void MyAnalytic::OnDependencies(DependencyStatus status) {
         remote->SetDefaults(defauls);
     }
     initialized = true;
-    FetchDataAsync();
+    m_setUpFetch = FetchDataAsync();
 }
 
 std::shared_future<void> MyAnalytic::FetchDataAsync() {

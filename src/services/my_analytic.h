@@ -51,6 +51,8 @@ public:
 
     // A whole decimal number ("45", "-3"); false for anything else ("4.5", "", "12a").
     static bool ParseWhole(const std::string& text, int& out);
+    // The task of the fetch the set-up started (invalid until it starts).
+    const std::shared_future<void>& setUpFetch() const { return m_setUpFetch; }
 
     void Awake() override;
     void Start() override;
@@ -60,6 +62,7 @@ private:
     void OnDependencies(DependencyStatus status);
     static void Send(const std::string& name);
     static inline MyAnalytic* s_hookOwner = nullptr; // the component that filled the analytics hooks
+    std::shared_future<void> m_setUpFetch;
 };
 
 } // namespace kast

@@ -120,6 +120,20 @@ inline bool RunUntil(Driver& driver, const std::function<bool()>& done, float se
     return done();
 }
 
+// Runs frames until `done` holds, for up to `realSeconds` of real time: for what another thread
+// or a server answers.
+inline bool WaitFor(Driver& driver, const std::function<bool()>& done, double realSeconds = 10.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        driver.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // A finger's press and release on the middle of a UI object.
 inline void TapUI(Driver& driver, const SceneObject& object) {
     const Widget* w = object.GetComponent<Widget>();

@@ -2,6 +2,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -13,6 +18,8 @@ namespace kast::testing {
 class LocalHttpServer {
 public:
     LocalHttpServer() { m_port = m_server.bind_to_any_port("127.0.0.1"); }
+    // On a port chosen by the test (a server that was not there before); 0 from port() if taken.
+    explicit LocalHttpServer(int port) { m_port = m_server.bind_to_port("127.0.0.1", port) ? port : 0; }
     ~LocalHttpServer() { Stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -39,5 +46,23 @@ private:
     int m_port = 0;
     std::thread m_thread;
 };
+
+// A port on 127.0.0.1 that nothing listens on: a server that is not there.
+inline int UnusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(addr);
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return port;
+}
 
 } // namespace kast::testing

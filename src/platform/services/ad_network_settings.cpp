@@ -9,11 +9,18 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace kast {
 
 namespace {
 using json = nlohmann::json;
+
+std::string Text(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 
 // Reads the keys of `in` into `s`; a key of the wrong type is reported through `bad` and skipped.
 void Read(const json& in, AdNetworkSettings& s, const std::function<void(const char*, const std::string&)>& bad) {
@@ -37,7 +44,7 @@ void Read(const json& in, AdNetworkSettings& s, const std::function<void(const c
             if (std::isfinite(v) && v >= min && v <= max) {
                 out = static_cast<float>(v);
             } else {
-                bad(key, "a number from " + std::to_string(min) + " to " + std::to_string(max));
+                bad(key, "a number from " + Text(min) + " to " + Text(max));
             }
         }
     };
