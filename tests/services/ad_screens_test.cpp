@@ -104,6 +104,13 @@ TEST_F(AdScreens, TheRewardedVideoCountsDownAtTheTop) {
     const Rgba8 accent = Rgba8::From(Color::Hex(0xFFC93C));
     EXPECT_TRUE(Near(shot.At(kWidth / 10, 2), accent)) << shot.At(kWidth / 10, 2);
     EXPECT_FALSE(Near(shot.At(kWidth * 6 / 10, 2), accent)) << shot.At(kWidth * 6 / 10, 2);
+
+    // Closing early asks first, over the paused video: white box in the middle.
+    overlay().closeButton()->Click();
+    h.Frames(1);
+    PixelBuffer asked = Draw("rewarded_close_question");
+    EXPECT_TRUE(Near(asked.At(kWidth / 2, kHeight / 2 - 100), Rgba8::From(Color::Hex(0xFFFFFF))));
+    EXPECT_EQ(label->text, "Reward in 12 s");
 }
 
 TEST_F(AdScreens, TheBannerSitsOnTheBottomEdgeOverTheNextLevel) {

@@ -179,7 +179,9 @@ TEST(MyAnalyticRemote, AThrottledSourceIsLeftAloneUntilItsTimeAndFreshValuesAreN
         Serve(server, {429, "", "Wed, 21 Oct 2099 07:28:00 GMT"}, &requests);
         RemoteScene scene(server.Url("/values"));
         ASSERT_TRUE(scene.SetUp());
-        EXPECT_GT(scene.services.remote().Info().throttledEndTime, NowMs() + 3600 * 1000);
+        // A retry time years away is held to a day.
+        EXPECT_NEAR(static_cast<double>(scene.services.remote().Info().throttledEndTime),
+                    static_cast<double>(NowMs() + 24 * 3600 * 1000), 60000.0);
         ASSERT_TRUE(scene.Finish(scene.analytic->FetchDataAsync()));
         EXPECT_EQ(scene.services.remote().Info().lastFetchFailureReason, FetchFailureReason::Throttled);
         EXPECT_EQ(requests, 1);

@@ -65,7 +65,7 @@ AdOverlay* AdOverlay::Create(World& world) {
     auto* overlay = root->AddComponent<AdOverlay>();
     if (!overlay->Bind()) {
         log::Error(kPrefab, ": the overlay lacks its cards or banner; ads cannot be shown");
-        world.DestroyImmediate(*root);
+        world.Destroy(*root); // at the end of the frame: this may run inside a button's click
         return nullptr;
     }
     return overlay;

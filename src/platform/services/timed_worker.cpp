@@ -48,8 +48,10 @@ void TimedWorker::Run() {
             m_wake.wait(lock);
             continue;
         }
-        if (Clock::now() < m_jobs.top().due) {
-            m_wake.wait_until(lock, m_jobs.top().due);
+        // A copy: a job posted while this waits may move the queue's storage.
+        const Clock::time_point due = m_jobs.top().due;
+        if (Clock::now() < due) {
+            m_wake.wait_until(lock, due);
             continue;
         }
         Job job = std::move(const_cast<Entry&>(m_jobs.top()).job);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -192,7 +193,9 @@ UrlRemoteConfig::Outcome UrlRemoteConfig::Retrieve() const {
             out.kind = Outcome::Kind::Throttled;
             auto it = answer.headers.find("retry-after");
             double retry = it != answer.headers.end() ? HttpClient::RetryAfterSeconds(it->second, NowMs() / 1000) : -1.0;
-            out.retryAfterSeconds = retry >= 0.0 ? retry : m_settings.defaultThrottleSeconds;
+            // A server that asks for years does not keep the game from ever fetching again.
+            out.retryAfterSeconds =
+                std::min(retry >= 0.0 ? retry : m_settings.defaultThrottleSeconds, m_settings.maxThrottleSeconds);
             return out;
         }
         if (!answer.Ok()) {

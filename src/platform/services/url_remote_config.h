@@ -16,6 +16,7 @@ struct RemoteConfigSettings {
     double cacheExpirySeconds = 12.0 * 3600.0; // values fetched from this source more recently are not fetched again
     double timeoutSeconds = 10.0;
     double defaultThrottleSeconds = 60.0; // a 429 that names no retry time
+    double maxThrottleSeconds = 24.0 * 3600.0; // a later retry time is cut to this
     std::string cachePath; // where fetched and active values are kept between runs; empty keeps them in memory
 };
 
