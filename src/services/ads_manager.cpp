@@ -183,15 +183,7 @@ bool AdsManager::IsIntersLoaded() const {
 }
 
 void AdsManager::ShowInterstitial(AdCallback ac) {
-    if (IsIntersLoaded()) {
-        acInterClosed = std::move(ac);
-        interstitial->Show();
-        return;
-    }
-    if (interstitial) {
-        interstitial->LoadAd(CreateRequest());
-    }
-    Answer(std::move(ac), true);
+    ShowOrRequest(interstitial.get(), acInterClosed, std::move(ac), true);
 }
 
 bool AdsManager::IsRewardLoaded() const {
@@ -199,15 +191,19 @@ bool AdsManager::IsRewardLoaded() const {
 }
 
 void AdsManager::ShowRewardedVideo(AdCallback ac) {
-    if (IsRewardLoaded()) {
-        acRewarded = std::move(ac);
-        rewardedAd->Show();
+    ShowOrRequest(rewardedAd.get(), acRewarded, std::move(ac), false);
+}
+
+void AdsManager::ShowOrRequest(FullScreenAd* ad, AdCallback& pending, AdCallback ac, bool answerWhenNone) {
+    if (ad != nullptr && ad->IsLoaded()) {
+        pending = std::move(ac);
+        ad->Show();
         return;
     }
-    if (rewardedAd) {
-        rewardedAd->LoadAd(CreateRequest());
+    if (ad != nullptr) {
+        ad->LoadAd(CreateRequest());
     }
-    Answer(std::move(ac), false);
+    Answer(std::move(ac), answerWhenNone);
 }
 
 void AdsManager::OnInterOpening() {

@@ -74,6 +74,9 @@ private:
     void OnRewardEarned();
     void OnRewardClosed();
     void OnRewardFailedToShow(const std::string& reason);
+    // Shows `ad` when it is loaded, keeping `ac` in `pending` for its events; otherwise asks for
+    // it again and answers `ac` at once with `answerWhenNone`.
+    void ShowOrRequest(FullScreenAd* ad, AdCallback& pending, AdCallback ac, bool answerWhenNone);
     void FillHooks();
     static void ClearHooks();
     // Calls a game callback; the copy outlives a callback that replaces the one it was held in.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -90,7 +91,7 @@ struct Answer {
     std::string retryAfter;
 };
 
-LocalHttpServer& Serve(LocalHttpServer& server, const Answer& answer, int* requests = nullptr) {
+LocalHttpServer& Serve(LocalHttpServer& server, const Answer& answer, std::atomic<int>* requests = nullptr) {
     server.server().Get("/values", [answer, requests](const httplib::Request&, httplib::Response& res) {
         if (requests != nullptr) {
             ++*requests;
@@ -173,7 +174,7 @@ TEST(MyAnalyticRemote, TheShippedFileServesTheShippedValues) {
 }
 
 TEST(MyAnalyticRemote, AThrottledSourceIsLeftAloneUntilItsTimeAndFreshValuesAreNotFetchedAgain) {
-    int requests = 0;
+    std::atomic<int> requests{0};
     {
         LocalHttpServer server;
         Serve(server, {429, "", "Wed, 21 Oct 2099 07:28:00 GMT"}, &requests);
@@ -200,7 +201,7 @@ TEST(MyAnalyticRemote, AThrottledSourceIsLeftAloneUntilItsTimeAndFreshValuesAreN
 TEST(MyAnalyticRemote, AFetchThatEndsWhileAnotherIsOnItsWayReadsPending) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    int requests = 0;
+    std::atomic<int> requests{0};
     LocalHttpServer server;
     server.server().Get("/values", [&](const httplib::Request&, httplib::Response& res) {
         if (++requests == 3) {

@@ -17,6 +17,7 @@ using testing::QuickAds;
 using testing::RunUntil;
 using testing::ServicesRig;
 using testing::TapUI;
+using testing::WaitFor;
 
 // The authored play scene with the local services, played as a player would: real taps on the
 // level, on the panel and on the ad card, level 1 of the shipped catalogue.
@@ -60,16 +61,17 @@ protected:
 
 TEST_F(ServicesInPlay, SkippingALostLevelWatchesTheVideoToTheEndAndMovesOn) {
     PlayTo(GameManager::PanelLook::Lose);
-    GameManager* lost = &gm();
+    Ref<GameManager> lost(&gm()); // a pointer could come back as the next level's controller
     TapUI(driver(), *gm().btnSkipLevelLose);
     ASSERT_TRUE(services.overlay() != nullptr && card().cardShowing());
 
     // Under the card the panel takes no press.
     TapUI(driver(), *lost->btnReplay2);
-    EXPECT_EQ(GameManager::Instance, lost);
+    h.Frames(1);
+    EXPECT_TRUE(lost);
 
     WatchToTheEnd();
-    ASSERT_TRUE(RunUntil(driver(), [lost] { return GameManager::Instance != lost; }, 2.0f)) << "no next level";
+    ASSERT_TRUE(WaitFor(driver(), [&lost] { return !lost; })) << "no next level";
     EXPECT_EQ(Utils::LEVEL_INDEX, 1);
     EXPECT_TRUE(card().cardShowing()); // the next level waits under the card until it is closed
     EXPECT_EQ(Time::timeScale, 0.0f);
@@ -92,11 +94,11 @@ TEST_F(ServicesInPlay, SkippingALostLevelWatchesTheVideoToTheEndAndMovesOn) {
 TEST_F(ServicesInPlay, TheTripledRewardPaysOnceAndMovesOn) {
     PlayTo(GameManager::PanelLook::Win);
     ASSERT_EQ(Utils::currentCoin, Utils::BASE_COIN);
-    GameManager* won = &gm();
+    Ref<GameManager> won(&gm());
     TapUI(driver(), *gm().btnx3Coin);
     TapUI(driver(), *won->btnx3Coin); // a second press lands on the card, not on the button
     WatchToTheEnd();
-    ASSERT_TRUE(RunUntil(driver(), [won] { return GameManager::Instance != won; }, 2.0f));
+    ASSERT_TRUE(WaitFor(driver(), [&won] { return !won; }));
     EXPECT_EQ(Utils::currentCoin, Utils::BASE_COIN + GameManager::kRewardVideoCoins);
     TapUI(driver(), card().closeButton()->gameObject());
     EXPECT_FALSE(card().cardShowing());
