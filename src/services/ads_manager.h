@@ -25,8 +25,8 @@ public:
     // the game may go on.
     using AdCallback = std::function<void(bool)>;
 
-    static constexpr float kLateAdsDelay = 4.0f; // seconds before the banner and the rewarded video
-    static constexpr const char* AD_CLOSED = "AdClosed";                 // written when an interstitial opens
+    static constexpr float kLateAdsDelay = 4.0f;         // seconds before the banner and the rewarded video
+    static constexpr const char* AD_CLOSED = "AdClosed"; // written when an interstitial opens
     static constexpr const char* SPLASH_INTER_CLOSE = "SplashInterClose"; // written when it closes
 
     static inline AdsManager* Instance = nullptr;

@@ -20,7 +20,7 @@ struct ServiceOptions {
 class LocalServices {
 public:
     static constexpr const char* kRemoteDefaults = "services/remote_config.json"; // below the content folder
-    static constexpr const char* kRemoteCacheFile = "remote_config.json";        // in the data folder
+    static constexpr const char* kRemoteCacheFile = "remote_config.json";         // in the data folder
 
     LocalServices() = default;
     ~LocalServices();

@@ -180,8 +180,8 @@ void MyAnalytic::FetchComplete(const std::shared_future<void>& /*fetchTask*/) {
         }
         store(value);
     }
-    log::Info("Delay show ad:", delayshowAds, ": time delay show ad", timedelayShowAds, ": level pass show ad",
-              levelpassshowad);
+    log::Info("Delay show ad:", delayshowAds, ": time delay show ad", timedelayShowAds,
+              ": level pass show ad", levelpassshowad);
 }
 
 } // namespace kast

@@ -1,5 +1,4 @@
 #include "game/game_registry.h"
-
 #include "platform/core/type_registry.h"
 #include "services/ads_manager.h"
 #include "services/my_analytic.h"

@@ -7,9 +7,8 @@
 #include "services_rig.h"
 #include "support/game_harness.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace kast {
 namespace {
@@ -81,7 +80,8 @@ TEST_F(AdScreens, TheInterstitialCoversTheLevelAndOffersItsCloseButtonLate) {
     ASSERT_FALSE(shot.Empty());
     // Edge to edge: the corners show the backdrop, not the level.
     EXPECT_TRUE(Near(shot.At(4, kHeight / 3), Backdrop(1.0f / 3.0f))) << shot.At(4, kHeight / 3);
-    EXPECT_TRUE(Near(shot.At(kWidth - 4, kHeight - 4), Backdrop(1.0f), 60)) << shot.At(kWidth - 4, kHeight - 4);
+    EXPECT_TRUE(Near(shot.At(kWidth - 4, kHeight - 4), Backdrop(1.0f), 60))
+        << shot.At(kWidth - 4, kHeight - 4);
     // The close button's place, top right: the countdown ring first, the button after.
     const int cx = kWidth / 2 + static_cast<int>(300 * 0.75f);
     const int cy = static_cast<int>(56 * 0.75f);
@@ -98,7 +98,8 @@ TEST_F(AdScreens, TheRewardedVideoCountsDownAtTheTop) {
     h.Run(3.5f);
     PixelBuffer shot = Draw("rewarded_countdown");
     ASSERT_FALSE(shot.Empty());
-    const Text* label = overlay().cardObject()->transform.Find("TopBar/Countdown/Label")->gameObject().GetComponent<Text>();
+    const Text* label =
+        overlay().cardObject()->transform.Find("TopBar/Countdown/Label")->gameObject().GetComponent<Text>();
     EXPECT_EQ(label->text, "Reward in 12 s");
     // The progress bar along the top edge has filled about a quarter of the way.
     const Rgba8 accent = Rgba8::From(Color::Hex(0xFFC93C));

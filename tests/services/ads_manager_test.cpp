@@ -6,7 +6,6 @@
 #include "support/game_harness.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace kast {
@@ -49,7 +48,8 @@ protected:
     }
     AdOverlay& overlay() { return *services.overlay(); }
     void PlayToTheReward() {
-        ASSERT_TRUE(RunUntil(h.driver(), [this] { return overlay().rewardPaid(); }, 10.0f));
+        ASSERT_TRUE(RunUntil(
+            h.driver(), [this] { return overlay().rewardPaid(); }, 10.0f));
     }
 
     ServicesRig services;
@@ -60,9 +60,9 @@ protected:
 TEST(AdsManagerContract, RewardedVideoAnswersByHowItEnded) {
     struct Case {
         const char* name;
-        bool skipLateAds;     // asked before the rewarded video exists
-        float fillRate;       // 0: none ever loads
-        bool watchToTheEnd;   // else closed early, the question answered "close"
+        bool skipLateAds;   // asked before the rewarded video exists
+        float fillRate;     // 0: none ever loads
+        bool watchToTheEnd; // else closed early, the question answered "close"
         std::vector<bool> expected;
     };
     const Case cases[] = {
@@ -89,8 +89,10 @@ TEST(AdsManagerContract, RewardedVideoAnswersByHowItEnded) {
         const bool shown = rig.overlay() != nullptr && rig.overlay()->cardShowing();
         if (shown) {
             if (c.watchToTheEnd) {
-                ASSERT_TRUE(RunUntil(game.driver(), [&] { return rig.overlay()->rewardPaid(); }, 10.0f));
-                RunUntil(game.driver(), [&] { return !answers.values.empty(); }, 1.0f);
+                ASSERT_TRUE(RunUntil(
+                    game.driver(), [&] { return rig.overlay()->rewardPaid(); }, 10.0f));
+                RunUntil(
+                    game.driver(), [&] { return !answers.values.empty(); }, 1.0f);
                 rig.overlay()->closeButton()->Click();
             } else {
                 game.Run(0.5f);
@@ -98,7 +100,8 @@ TEST(AdsManagerContract, RewardedVideoAnswersByHowItEnded) {
                 EXPECT_TRUE(rig.overlay()->confirmShowing()); // leaving early asks first
                 rig.overlay()->leaveButton()->Click();
             }
-            RunUntil(game.driver(), [&] { return answers.values.size() >= c.expected.size(); }, 1.0f);
+            RunUntil(
+                game.driver(), [&] { return answers.values.size() >= c.expected.size(); }, 1.0f);
             game.Run(0.2f);
         }
         EXPECT_EQ(answers.values, c.expected);
@@ -126,7 +129,8 @@ TEST_F(AdsManagerTest, LeavingTheQuestionForTheVideoPlaysOnAndStillPays) {
     EXPECT_FALSE(overlay().confirmShowing());
     PlayToTheReward();
     Click(overlay().closeButton()); // after the reward the close button closes at once
-    RunUntil(h.driver(), [&] { return answers.values.size() >= 2; }, 1.0f);
+    RunUntil(
+        h.driver(), [&] { return answers.values.size() >= 2; }, 1.0f);
     EXPECT_EQ(answers.values, (std::vector<bool>{true, false}));
 }
 
@@ -138,7 +142,7 @@ TEST_F(AdsManagerTest, ACardHoldsTheGameStillAndGivesItBackWhenItCloses) {
     EXPECT_EQ(Time::timeScale, 0.0f);
     const double gameTime = Time::time;
     h.Run(0.5f);
-    EXPECT_EQ(Time::time, gameTime);     // the game's clock stands still
+    EXPECT_EQ(Time::time, gameTime);          // the game's clock stands still
     EXPECT_FALSE(overlay().closeAvailable()); // the interstitial holds its close button back
     BackButton::Press();                      // and so does the back key
     EXPECT_TRUE(overlay().cardShowing());
@@ -157,13 +161,15 @@ TEST_F(AdsManagerTest, AnInterstitialReportsItsOpeningAndClosingAndLoadsAgain) {
     ASSERT_TRUE(ads.IsIntersLoaded());
     Answers answers;
     ads.ShowInterstitial(answers.Callback());
-    ASSERT_TRUE(RunUntil(h.driver(), [] { return Preferences::GetInt(AdsManager::AD_CLOSED) == 1; }, 1.0f));
+    ASSERT_TRUE(RunUntil(
+        h.driver(), [] { return Preferences::GetInt(AdsManager::AD_CLOSED) == 1; }, 1.0f));
     EXPECT_EQ(Preferences::GetInt(AdsManager::SPLASH_INTER_CLOSE), 0);
     EXPECT_EQ(services.Events(), std::vector<std::string>{"event_show_inter"});
     EXPECT_FALSE(ads.IsIntersLoaded());
     h.Run(1.1f);
     Click(overlay().closeButton());
-    RunUntil(h.driver(), [&] { return !answers.values.empty(); }, 1.0f);
+    RunUntil(
+        h.driver(), [&] { return !answers.values.empty(); }, 1.0f);
     EXPECT_EQ(answers.values, std::vector<bool>{true});
     EXPECT_FALSE(answers.offMain);
     EXPECT_EQ(Preferences::GetInt(AdsManager::SPLASH_INTER_CLOSE), 1);
@@ -200,7 +206,8 @@ protected:
 
 TEST_F(FailingAdsTest, AnInterstitialThatKeepsFailingIsRequestedAgainAfterEachFailure) {
     Start();
-    ASSERT_TRUE(RunUntil(h.driver(), [this] { return services.ads().counts().failed >= 4; }, 5.0f));
+    ASSERT_TRUE(RunUntil(
+        h.driver(), [this] { return services.ads().counts().failed >= 4; }, 5.0f));
     LocalAdNetwork::Counts c = services.ads().counts();
     EXPECT_EQ(c.filled, 0);
     EXPECT_LE(c.loads, c.failed + 1); // one request at a time, each after the last failed
@@ -232,7 +239,8 @@ TEST_F(AdsManagerTest, TheBannerComesAfterFourSecondsHiddenAndShowsWhenAsked) {
 }
 
 TEST_F(AdsManagerTest, TheFirstManagerKeepsItsAdsAcrossScenesAndALaterCopyIsIdle) {
-    h.world().RegisterScene("Next", [](World& w) { w.CreateObject("AdsManager").AddComponent<AdsManager>(); });
+    h.world().RegisterScene("Next",
+                            [](World& w) { w.CreateObject("AdsManager").AddComponent<AdsManager>(); });
     AdsManager& first = Start();
     PastLateAds();
     FullScreenAd* interstitial = first.interstitial.get();

@@ -28,7 +28,8 @@ TEST(AdNetworkSettings, TheShippedFileGivesTheGamesIdsAndThreeTestDevices) {
 TEST(AdNetworkSettings, ABrokenFileOrAWrongValueKeepsTheDefaults) {
     kast::testing::TempFolder folder;
     kast::testing::WriteBytes(folder.File("broken.json"), "{ not json");
-    kast::testing::WriteBytes(folder.File("wrong.json"), R"({"latencyMs": "slow", "fillRate": 7, "appId": "mine"})");
+    kast::testing::WriteBytes(folder.File("wrong.json"),
+                              R"({"latencyMs": "slow", "fillRate": 7, "appId": "mine"})");
     EXPECT_EQ(AdNetworkSettings::Load(folder.File("broken.json")).latencyMs, AdNetworkSettings{}.latencyMs);
     AdNetworkSettings wrong = AdNetworkSettings::Load(folder.File("wrong.json"));
     EXPECT_EQ(wrong.latencyMs, AdNetworkSettings{}.latencyMs);
@@ -42,11 +43,11 @@ TEST(AdNetworkSettings, AnOverrideSetsOneKeyOrSaysWhyNot) {
         bool ok;
     };
     AdNetworkSettings s;
-    for (const Case& c : {Case{"latencyMs=0", true}, Case{"fillRate=0.25", true}, Case{"failureRate=1", true},
-                          Case{"rewardSeconds=3", true}, Case{"appId=other-app", true},
-                          Case{"testDevices=a,b,c", true}, Case{"fillRate=1.5", false}, Case{"latencyMs=fast", false},
-                          Case{"latencyMs=-1", false}, Case{"speed=3", false}, Case{"latencyMs", false},
-                          Case{"creatives=[]", false}}) {
+    for (const Case& c :
+         {Case{"latencyMs=0", true}, Case{"fillRate=0.25", true}, Case{"failureRate=1", true},
+          Case{"rewardSeconds=3", true}, Case{"appId=other-app", true}, Case{"testDevices=a,b,c", true},
+          Case{"fillRate=1.5", false}, Case{"latencyMs=fast", false}, Case{"latencyMs=-1", false},
+          Case{"speed=3", false}, Case{"latencyMs", false}, Case{"creatives=[]", false}}) {
         std::string error;
         EXPECT_EQ(s.Override(c.text, error), c.ok) << c.text;
         EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
@@ -59,8 +60,14 @@ TEST(AdNetworkSettings, AnOverrideSetsOneKeyOrSaysWhyNot) {
 }
 
 TEST(LocalServices, TheCommandLineReachesTheServices) {
-    std::vector<std::string> args = {"kast", "--ads", "latencyMs=0", "--ads", "appId=kast-local-app",
-                                     "--analytics-endpoint", "http://127.0.0.1:9/events", "--remote-config",
+    std::vector<std::string> args = {"kast",
+                                     "--ads",
+                                     "latencyMs=0",
+                                     "--ads",
+                                     "appId=kast-local-app",
+                                     "--analytics-endpoint",
+                                     "http://127.0.0.1:9/events",
+                                     "--remote-config",
                                      "file:///tmp/values.json"};
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -102,7 +109,9 @@ TEST(LocalServices, InstallingGivesTheGameItsAdIdsAndTheServicesWhileItLives) {
     {
         LocalServices services;
         std::string error;
-        ASSERT_TRUE(services.Install({{"appId=studio-app", "testDevices=one,two,three"}, "", "", true}, error)) << error;
+        ASSERT_TRUE(
+            services.Install({{"appId=studio-app", "testDevices=one,two,three"}, "", "", true}, error))
+            << error;
         EXPECT_NE(Services::Ads(), nullptr);
         EXPECT_NE(Services::Analytics(), nullptr);
         EXPECT_NE(Services::RemoteConfig(), nullptr);

@@ -3,11 +3,10 @@
 #include "support/game_harness.h"
 #include "support/local_http_server.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace kast {
 namespace {
@@ -35,10 +34,10 @@ TEST(MyAnalyticEvents, EveryEventIsNamedAsTheGameReportsIt) {
     MyAnalytic::EventUnlockHero("Knight");
     MyAnalytic::EventUnlockHero("");
     EXPECT_EQ(services.Events(),
-              (std::vector<std::string>{"event_level_start_1", "event_level_start_12", "event_level_completed_3",
-                                        "event_level_failed_40", "event_reward_ads_x3_reward_win",
-                                        "event_reward_ads_skip_level_4", "event_show_inter",
-                                        "event_unlock_hero_Knight", "event_unlock_hero_"}));
+              (std::vector<std::string>{
+                  "event_level_start_1", "event_level_start_12", "event_level_completed_3",
+                  "event_level_failed_40", "event_reward_ads_x3_reward_win", "event_reward_ads_skip_level_4",
+                  "event_show_inter", "event_unlock_hero_Knight", "event_unlock_hero_"}));
 }
 
 TEST(MyAnalyticEvents, TheComponentServesTheHooksWhileItLives) {
@@ -51,7 +50,8 @@ TEST(MyAnalyticEvents, TheComponentServesTheHooksWhileItLives) {
         ServiceHooks::EventUnlockHero("Mage");
     }
     EXPECT_FALSE(ServiceHooks::EventLevelFailed);
-    EXPECT_EQ(services.Events(), (std::vector<std::string>{"event_level_failed_5", "event_unlock_hero_Mage"}));
+    EXPECT_EQ(services.Events(),
+              (std::vector<std::string>{"event_level_failed_5", "event_unlock_hero_Mage"}));
 }
 
 // A scene with a MyAnalytic whose remote values come from `source`.
@@ -76,8 +76,9 @@ struct RemoteScene {
         });
     }
     bool Finish(const std::shared_future<void>& task) {
-        return WaitFor(h.driver(),
-                       [&task] { return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        return WaitFor(h.driver(), [&task] {
+            return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
     }
 
     ServicesRig services;
@@ -120,13 +121,28 @@ TEST(MyAnalyticRemote, EachOutcomeOfAFetchStoresWhatItMay) {
     using S = LastFetchStatus;
     using R = FetchFailureReason;
     const Case cases[] = {
-        {"success", {200, R"({"LevelDelay": 3, "TimeDelay": 45, "FirstOpenDelay": 7})", ""}, S::Success, R::None, 3,
-         45.0f, 7},
-        {"values as text", {200, R"({"LevelDelay": "3", "TimeDelay": "45", "FirstOpenDelay": "7"})", ""}, S::Success,
-         R::None, 3, 45.0f, 7},
+        {"success",
+         {200, R"({"LevelDelay": 3, "TimeDelay": 45, "FirstOpenDelay": 7})", ""},
+         S::Success,
+         R::None,
+         3,
+         45.0f,
+         7},
+        {"values as text",
+         {200, R"({"LevelDelay": "3", "TimeDelay": "45", "FirstOpenDelay": "7"})", ""},
+         S::Success,
+         R::None,
+         3,
+         45.0f,
+         7},
         {"some values", {200, R"({"TimeDelay": 45})", ""}, S::Success, R::None, 2, 45.0f, 5},
-        {"4.5 stops the rest", {200, R"({"LevelDelay": 4, "TimeDelay": "4.5", "FirstOpenDelay": 9})", ""}, S::Success,
-         R::None, 4, 30.0f, 2},
+        {"4.5 stops the rest",
+         {200, R"({"LevelDelay": 4, "TimeDelay": "4.5", "FirstOpenDelay": 9})", ""},
+         S::Success,
+         R::None,
+         4,
+         30.0f,
+         2},
         {"throttled", {429, "slow down", "120"}, S::Failure, R::Throttled, 2, 30.0f, 5},
         {"server error", {500, "oops", ""}, S::Failure, R::Error, 2, 30.0f, 5},
         {"not JSON", {200, "<html>maintenance</html>", ""}, S::Failure, R::Error, 2, 30.0f, 5},
@@ -141,7 +157,8 @@ TEST(MyAnalyticRemote, EachOutcomeOfAFetchStoresWhatItMay) {
         EXPECT_EQ(info.lastFetchStatus, c.status);
         EXPECT_EQ(info.lastFetchFailureReason, c.reason);
         if (c.reason == R::Throttled) {
-            EXPECT_NEAR(static_cast<double>(info.throttledEndTime), static_cast<double>(NowMs() + 120000), 10000.0);
+            EXPECT_NEAR(static_cast<double>(info.throttledEndTime), static_cast<double>(NowMs() + 120000),
+                        10000.0);
         }
         EXPECT_EQ(MyAnalytic::delayshowAds, c.levelDelay);
         EXPECT_FLOAT_EQ(MyAnalytic::timedelayShowAds, c.timeDelay);
@@ -151,8 +168,8 @@ TEST(MyAnalyticRemote, EachOutcomeOfAFetchStoresWhatItMay) {
 
 TEST(MyAnalyticRemote, WithNoServerAtAllTheDefaultsAreStored) {
     const int port = testing::UnusedPort();
-    for (const std::string& source :
-         {"http://127.0.0.1:" + std::to_string(port) + "/values", std::string("file:///nonexistent/kast/values.json")}) {
+    for (const std::string& source : {"http://127.0.0.1:" + std::to_string(port) + "/values",
+                                      std::string("file:///nonexistent/kast/values.json")}) {
         SCOPED_TRACE(source);
         RemoteScene scene(source);
         ASSERT_TRUE(scene.SetUp());
@@ -245,8 +262,8 @@ TEST(MyAnalyticRemote, WholeNumbersAreReadStrictly) {
         int value;
     };
     for (const Case& c : {Case{"45", true, 45}, Case{"-3", true, -3}, Case{"+7", true, 7}, Case{"0", true, 0},
-                          Case{"4.5", false, 0}, Case{"", false, 0}, Case{" 4", false, 0}, Case{"12a", false, 0},
-                          Case{"99999999999", false, 0}, Case{"true", false, 0}}) {
+                          Case{"4.5", false, 0}, Case{"", false, 0}, Case{" 4", false, 0},
+                          Case{"12a", false, 0}, Case{"99999999999", false, 0}, Case{"true", false, 0}}) {
         int value = 0;
         EXPECT_EQ(MyAnalytic::ParseWhole(c.text, value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;

@@ -6,9 +6,8 @@
 #include "services_rig.h"
 #include "support/game_harness.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace kast {
 namespace {
@@ -37,9 +36,11 @@ protected:
         ASSERT_TRUE(h.LoadScene(GameManager::kPlayScene));
         h.Run(1.2f);
         h.Tap(look == GameManager::PanelLook::Win ? kWinningPin : kLosingPin);
-        ASSERT_TRUE(RunUntil(driver(), [this] { return gm().panelLook() != GameManager::PanelLook::None; }, 8.0f));
+        ASSERT_TRUE(RunUntil(
+            driver(), [this] { return gm().panelLook() != GameManager::PanelLook::None; }, 8.0f));
         ASSERT_EQ(gm().panelLook(), look);
-        ASSERT_TRUE(RunUntil(driver(), [] { return AdsManager::Instance->IsRewardLoaded(); }, 8.0f));
+        ASSERT_TRUE(RunUntil(
+            driver(), [] { return AdsManager::Instance->IsRewardLoaded(); }, 8.0f));
         h.Run(0.5f); // the panel has settled
     }
     AdOverlay& card() { return *services.overlay(); }
@@ -47,7 +48,8 @@ protected:
     void WatchToTheEnd() {
         ASSERT_NE(services.overlay(), nullptr);
         ASSERT_TRUE(card().cardShowing());
-        ASSERT_TRUE(RunUntil(driver(), [this] { return card().rewardPaid(); }, 10.0f));
+        ASSERT_TRUE(RunUntil(
+            driver(), [this] { return card().rewardPaid(); }, 10.0f));
     }
     long Position(const std::vector<std::string>& events, const std::string& name) {
         auto it = std::find(events.begin(), events.end(), name);

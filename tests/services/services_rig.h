@@ -14,11 +14,10 @@
 #include "services/ads_manager.h"
 #include "services/my_analytic.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>

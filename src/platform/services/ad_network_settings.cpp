@@ -3,12 +3,11 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace kast {
@@ -23,7 +22,8 @@ std::string Text(float v) {
 }
 
 // Reads the keys of `in` into `s`; a key of the wrong type is reported through `bad` and skipped.
-void Read(const json& in, AdNetworkSettings& s, const std::function<void(const char*, const std::string&)>& bad) {
+void Read(const json& in, AdNetworkSettings& s,
+          const std::function<void(const char*, const std::string&)>& bad) {
     auto text = [&](const char* key, std::string& out) {
         if (auto it = in.find(key); it != in.end()) {
             it->is_string() ? void(out = it->get<std::string>()) : bad(key, "a string");
@@ -60,28 +60,35 @@ void Read(const json& in, AdNetworkSettings& s, const std::function<void(const c
     number("closeDelay", s.closeDelay, 0.0f, 60.0f);
     number("rewardSeconds", s.rewardSeconds, 0.1f, 600.0f);
     if (auto it = in.find("testDevices"); it != in.end()) {
-        bool ok = it->is_array() && std::all_of(it->begin(), it->end(), [](const json& d) { return d.is_string(); });
-        ok ? void(s.testDevices = it->get<std::vector<std::string>>()) : bad("testDevices", "a list of strings");
+        bool ok = it->is_array() &&
+                  std::all_of(it->begin(), it->end(), [](const json& d) { return d.is_string(); });
+        ok ? void(s.testDevices = it->get<std::vector<std::string>>())
+           : bad("testDevices", "a list of strings");
     }
     if (auto it = in.find("creatives"); it != in.end()) {
         std::vector<AdCreative> creatives;
         for (const json& c : it->is_array() ? *it : json::array()) {
             AdCreative ad;
-            for (auto [key, field] : {std::pair{"title", &ad.title}, {"tagline", &ad.tagline}, {"action", &ad.action},
-                                      {"topColor", &ad.topColor}, {"bottomColor", &ad.bottomColor},
-                                      {"accentColor", &ad.accentColor}, {"icon", &ad.icon}}) {
+            for (auto [key, field] : {std::pair{"title", &ad.title},
+                                      {"tagline", &ad.tagline},
+                                      {"action", &ad.action},
+                                      {"topColor", &ad.topColor},
+                                      {"bottomColor", &ad.bottomColor},
+                                      {"accentColor", &ad.accentColor},
+                                      {"icon", &ad.icon}}) {
                 if (c.is_object() && c.contains(key) && c[key].is_string()) {
                     *field = c[key].get<std::string>();
                 }
             }
             creatives.push_back(ad);
         }
-        creatives.empty() ? bad("creatives", "a list of creatives") : void(s.creatives = std::move(creatives));
+        creatives.empty() ? bad("creatives", "a list of creatives")
+                          : void(s.creatives = std::move(creatives));
     }
 }
 
-const char* const kKeys[] = {"appId",     "bannerId",    "interstitialId", "rewardedId", "deviceId",
-                             "latencyMs", "fillRate",    "failureRate",    "seed",       "closeDelay",
+const char* const kKeys[] = {"appId",         "bannerId",    "interstitialId", "rewardedId", "deviceId",
+                             "latencyMs",     "fillRate",    "failureRate",    "seed",       "closeDelay",
                              "rewardSeconds", "testDevices", "creatives"};
 
 bool KnownKey(const std::string& key) {
@@ -95,7 +102,8 @@ AdNetworkSettings AdNetworkSettings::Load(const std::string& file) {
     std::ifstream in(path);
     json doc = in ? json::parse(in, nullptr, false) : json();
     if (!doc.is_object()) {
-        log::Error(path, ": ", in ? "not a JSON object" : "cannot be read", "; the ad network keeps its defaults");
+        log::Error(path, ": ", in ? "not a JSON object" : "cannot be read",
+                   "; the ad network keeps its defaults");
         return s;
     }
     for (const auto& [key, value] : doc.items()) {

@@ -10,10 +10,10 @@ struct AdCreative {
     std::string title = "Gem Rush Saga";
     std::string tagline = "Match gems, build a kingdom!";
     std::string action = "PLAY FREE"; // the call-to-action button
-    std::string topColor = "#3A6FD8";  // the card's backdrop, top to bottom
+    std::string topColor = "#3A6FD8"; // the card's backdrop, top to bottom
     std::string bottomColor = "#1A2A6C";
     std::string accentColor = "#FFC93C"; // art, button and banner icon
-    std::string icon = "gem_pink";        // a sprite of the game's sprite library
+    std::string icon = "gem_pink";       // a sprite of the game's sprite library
 };
 
 // The local ad network's settings: the ids the game is registered with, the devices served test

@@ -89,9 +89,9 @@ bool AdOverlay::Bind() {
     m_cardCanvas = Part<Canvas>(root, "CardCanvas");
     m_bannerCanvas = Part<Canvas>(root, "BannerCanvas");
     if (m_bannerRoot == nullptr || m_cardRoot == nullptr || m_topBar == nullptr || m_confirm == nullptr ||
-        m_countdown == nullptr || m_closeTimer == nullptr || m_progress == nullptr || m_countdownLabel == nullptr ||
-        m_closeTimerLabel == nullptr || m_close == nullptr || m_resume == nullptr || m_leave == nullptr ||
-        m_cardCanvas == nullptr || m_bannerCanvas == nullptr) {
+        m_countdown == nullptr || m_closeTimer == nullptr || m_progress == nullptr ||
+        m_countdownLabel == nullptr || m_closeTimerLabel == nullptr || m_close == nullptr ||
+        m_resume == nullptr || m_leave == nullptr || m_cardCanvas == nullptr || m_bannerCanvas == nullptr) {
         return false;
     }
     m_close->AddListener([this] { PressClose(); });

@@ -36,7 +36,7 @@ public:
         bool rewarded = false;
         AdCreative creative;
         bool testAd = false;
-        float closeDelay = 3.0f;    // interstitial: seconds before the close button shows
+        float closeDelay = 3.0f;     // interstitial: seconds before the close button shows
         float rewardSeconds = 15.0f; // rewarded: seconds until the reward
     };
     struct Banner {

@@ -25,10 +25,10 @@ enum class AdPosition { Bottom, Top };
 struct AdEvents {
     std::function<void()> loaded;
     std::function<void(const std::string& reason)> failedToLoad;
-    std::function<void()> opening;                                // a full-screen ad covers the game
+    std::function<void()> opening;                               // a full-screen ad covers the game
     std::function<void(const std::string& reason)> failedToShow; // it could not be shown
-    std::function<void()> earnedReward;                           // rewarded videos only
-    std::function<void()> closed;                                 // the player is back in the game
+    std::function<void()> earnedReward;                          // rewarded videos only
+    std::function<void()> closed;                                // the player is back in the game
 };
 
 class AdHandle {

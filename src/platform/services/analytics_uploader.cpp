@@ -73,8 +73,8 @@ void AnalyticsUploader::Run() {
             body += line;
             body += '\n';
         }
-        HttpResponse answer =
-            HttpClient::Post(m_settings.endpoint, body, "application/x-ndjson", m_settings.timeoutSeconds, &m_stop);
+        HttpResponse answer = HttpClient::Post(m_settings.endpoint, body, "application/x-ndjson",
+                                               m_settings.timeoutSeconds, &m_stop);
         if (m_stop) {
             lock.lock();
             break; // cut short: the batch stays for the next run

@@ -13,12 +13,12 @@
 namespace kast {
 
 struct AnalyticsUploadSettings {
-    std::string endpoint;            // http(s) URL the batches are posted to
-    size_t batchSize = 50;           // lines per request at most
-    double flushDelaySeconds = 2.0;  // a new event waits this long for company before its batch goes
-    double retryBaseSeconds = 2.0;   // the wait after the first refusal; doubles up to retryMaxSeconds
+    std::string endpoint;           // http(s) URL the batches are posted to
+    size_t batchSize = 50;          // lines per request at most
+    double flushDelaySeconds = 2.0; // a new event waits this long for company before its batch goes
+    double retryBaseSeconds = 2.0;  // the wait after the first refusal; doubles up to retryMaxSeconds
     double retryMaxSeconds = 300.0;
-    double timeoutSeconds = 15.0;    // per request
+    double timeoutSeconds = 15.0; // per request
 };
 
 // Sends the analytics log to the collector in batches, on a thread of its own: each batch is one

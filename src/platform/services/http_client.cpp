@@ -1,10 +1,9 @@
 #include "platform/services/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <curl/curl.h>
 #include <mutex>
 
 namespace kast {
@@ -33,10 +32,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
         std::string name = line.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         size_t start = line.find_first_not_of(" \t", colon + 1);
         size_t end = line.find_last_not_of(" \t\r\n");
-        t->response->headers[name] = start == std::string::npos || end < start ? "" : line.substr(start, end - start + 1);
+        t->response->headers[name] =
+            start == std::string::npos || end < start ? "" : line.substr(start, end - start + 1);
     }
     return size * count;
 }
@@ -90,7 +91,7 @@ HttpResponse Perform(const std::string& url, const std::string* body, const std:
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
         response.status = 0;
-        response.error = transfer.tooLong ? "the answer is too long"
+        response.error = transfer.tooLong     ? "the answer is too long"
                          : message[0] != '\0' ? std::string(message)
                                               : std::string(curl_easy_strerror(code));
     }

@@ -27,7 +27,8 @@ class HttpClient {
 public:
     static constexpr size_t kMaxBody = 1 << 20;
 
-    static HttpResponse Get(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel = nullptr);
+    static HttpResponse Get(const std::string& url, double timeoutSeconds,
+                            const std::atomic<bool>* cancel = nullptr);
     static HttpResponse Post(const std::string& url, const std::string& body, const std::string& contentType,
                              double timeoutSeconds, const std::atomic<bool>* cancel = nullptr);
 

@@ -32,7 +32,8 @@ struct LocalAdNetwork::Slot {
 
 struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     explicit Core(AdNetworkSettings s)
-        : settings(std::move(s)), rng(settings.seed != 0 ? static_cast<unsigned>(settings.seed) : std::random_device{}()) {}
+        : settings(std::move(s)),
+          rng(settings.seed != 0 ? static_cast<unsigned>(settings.seed) : std::random_device{}()) {}
 
     AdNetworkSettings settings;
     mutable std::mutex mutex;
@@ -77,8 +78,8 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
                 return; // already on its way, loaded or on the screen
             }
             slot->state = Slot::State::Loading;
-            slot->testAd = std::find(request.testDevices.begin(), request.testDevices.end(), settings.deviceId) !=
-                           request.testDevices.end();
+            slot->testAd = std::find(request.testDevices.begin(), request.testDevices.end(),
+                                     settings.deviceId) != request.testDevices.end();
             ++counts.loads;
         }
         if (slot->format == Slot::Format::Banner) {
@@ -169,8 +170,8 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
             } else {
                 slot->state = Slot::State::Showing;
                 ++counts.shown;
-                card = {slot->format == Slot::Format::Rewarded, settings.creatives[slot->creative], slot->testAd,
-                        settings.closeDelay, settings.rewardSeconds};
+                card = {slot->format == Slot::Format::Rewarded, settings.creatives[slot->creative],
+                        slot->testAd, settings.closeDelay, settings.rewardSeconds};
             }
         }
         AdOverlay* screen = refused.empty() ? EnsureOverlay() : nullptr;
@@ -292,7 +293,8 @@ private:
 };
 } // namespace
 
-LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings) : m_core(std::make_shared<Core>(std::move(settings))) {
+LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings)
+    : m_core(std::make_shared<Core>(std::move(settings))) {
     if (m_core->settings.creatives.empty()) {
         m_core->settings.creatives.emplace_back();
     }

@@ -35,11 +35,11 @@ public:
 
     // What the network has done so far.
     struct Counts {
-        int loads = 0;  // loads started
-        int filled = 0; // of those, loads that brought an ad
-        int failed = 0; // loads that failed (no fill, network error, unknown unit)
+        int loads = 0;   // loads started
+        int filled = 0;  // of those, loads that brought an ad
+        int failed = 0;  // loads that failed (no fill, network error, unknown unit)
         int dropped = 0; // loads whose handle went before the answer came
-        int shown = 0;  // full-screen ads shown
+        int shown = 0;   // full-screen ads shown
     };
     Counts counts() const;
     // The overlay drawing this network's ads in the current world, or nullptr before the first one.

@@ -5,7 +5,6 @@
 #include "platform/store/clocks.h"
 
 #include <nlohmann/json.hpp>
-
 #include <random>
 
 namespace kast {
@@ -55,7 +54,8 @@ LocalAnalytics::LocalAnalytics(AnalyticsSettings settings)
     }
     const std::string& endpoint = m_settings.upload.endpoint;
     if (!endpoint.empty() && !HttpClient::IsWebUrl(endpoint)) {
-        log::Error("analytics: endpoint '", endpoint, "' is not an http or https URL; events stay in the sink");
+        log::Error("analytics: endpoint '", endpoint,
+                   "' is not an http or https URL; events stay in the sink");
     } else if (!endpoint.empty()) {
         m_uploader = std::make_unique<AnalyticsUploader>(m_log, m_settings.upload);
     }
@@ -68,7 +68,8 @@ LocalAnalytics::~LocalAnalytics() {
 
 void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     m_worker.Post([this, done = std::move(done)] {
-        DependencyStatus status = m_log.Open() ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
+        DependencyStatus status =
+            m_log.Open() ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
         if (done) {
             done(status);
         }

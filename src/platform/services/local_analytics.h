@@ -13,7 +13,7 @@
 namespace kast {
 
 struct AnalyticsSettings {
-    std::string sinkPath; // the JSON lines file in the data folder; empty keeps events in memory
+    std::string sinkPath;           // the JSON lines file in the data folder; empty keeps events in memory
     AnalyticsUploadSettings upload; // an empty endpoint sends nothing: the events stay in the sink
 };
 

@@ -3,12 +3,11 @@
 #include "platform/core/log.h"
 #include "platform/services/http_client.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace kast {
@@ -192,10 +191,11 @@ UrlRemoteConfig::Outcome UrlRemoteConfig::Retrieve() const {
         if (answer.status == 429) {
             out.kind = Outcome::Kind::Throttled;
             auto it = answer.headers.find("retry-after");
-            double retry = it != answer.headers.end() ? HttpClient::RetryAfterSeconds(it->second, NowMs() / 1000) : -1.0;
+            double retry =
+                it != answer.headers.end() ? HttpClient::RetryAfterSeconds(it->second, NowMs() / 1000) : -1.0;
             // A server that asks for years does not keep the game from ever fetching again.
-            out.retryAfterSeconds =
-                std::min(retry >= 0.0 ? retry : m_settings.defaultThrottleSeconds, m_settings.maxThrottleSeconds);
+            out.retryAfterSeconds = std::min(retry >= 0.0 ? retry : m_settings.defaultThrottleSeconds,
+                                             m_settings.maxThrottleSeconds);
             return out;
         }
         if (!answer.Ok()) {
@@ -237,18 +237,20 @@ void UrlRemoteConfig::LoadCache() {
     };
     values("fetched", m_fetched);
     values("active", m_active);
-    m_fetchedSource = doc.contains("source") && doc["source"].is_string() ? doc["source"].get<std::string>() : "";
+    m_fetchedSource =
+        doc.contains("source") && doc["source"].is_string() ? doc["source"].get<std::string>() : "";
     m_info.fetchTime = whole("fetchTime");
     m_info.throttledEndTime = whole("throttledEndTime");
-    m_fetchedNew = doc.contains("fetchedNew") && doc["fetchedNew"].is_boolean() && doc["fetchedNew"].get<bool>();
+    m_fetchedNew =
+        doc.contains("fetchedNew") && doc["fetchedNew"].is_boolean() && doc["fetchedNew"].get<bool>();
 }
 
 void UrlRemoteConfig::SaveCacheLocked() const {
     if (m_settings.cachePath.empty()) {
         return;
     }
-    json doc = {{"source", m_fetchedSource},   {"fetchTime", m_info.fetchTime},
-                {"fetchedNew", m_fetchedNew},  {"throttledEndTime", m_info.throttledEndTime},
+    json doc = {{"source", m_fetchedSource},    {"fetchTime", m_info.fetchTime},
+                {"fetchedNew", m_fetchedNew},   {"throttledEndTime", m_info.throttledEndTime},
                 {"fetched", ToJson(m_fetched)}, {"active", ToJson(m_active)}};
     const std::string temp = m_settings.cachePath + ".tmp";
     {

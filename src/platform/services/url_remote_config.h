@@ -13,11 +13,13 @@ struct RemoteConfigSettings {
     // Where the values come from: file:///path/to/values.json, or an http(s) URL answering the
     // same document, a JSON object of key to value.
     std::string source;
-    double cacheExpirySeconds = 12.0 * 3600.0; // values fetched from this source more recently are not fetched again
+    double cacheExpirySeconds =
+        12.0 * 3600.0; // values fetched from this source more recently are not fetched again
     double timeoutSeconds = 10.0;
-    double defaultThrottleSeconds = 60.0; // a 429 that names no retry time
+    double defaultThrottleSeconds = 60.0;      // a 429 that names no retry time
     double maxThrottleSeconds = 24.0 * 3600.0; // a later retry time is cut to this
-    std::string cachePath; // where fetched and active values are kept between runs; empty keeps them in memory
+    std::string
+        cachePath; // where fetched and active values are kept between runs; empty keeps them in memory
 };
 
 // Remote configuration fetched from a URL on a worker thread. A fetch ends in one of the outcomes

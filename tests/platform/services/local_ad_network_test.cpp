@@ -7,10 +7,9 @@
 #include "platform/ui/widget.h"
 #include "support/game_harness.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -80,8 +79,10 @@ TEST(LocalAdNetwork, ALoadAnswersOnTheNetworksThreadAfterItsLatency) {
         {"filled", 1.0f, 0.0f, base.appId, base.interstitialId, "loaded"},
         {"no fill", 0.0f, 0.0f, base.appId, base.interstitialId, "failed: no fill"},
         {"network error", 1.0f, 1.0f, base.appId, base.interstitialId, "failed: network error"},
-        {"another app's unit", 1.0f, 0.0f, base.appId, "someone-else", "failed: no ad unit 'someone-else' in this app"},
-        {"unknown app", 1.0f, 0.0f, "someone-else", base.interstitialId, "failed: the ad network is not initialised"},
+        {"another app's unit", 1.0f, 0.0f, base.appId, "someone-else",
+         "failed: no ad unit 'someone-else' in this app"},
+        {"unknown app", 1.0f, 0.0f, "someone-else", base.interstitialId,
+         "failed: the ad network is not initialised"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +225,8 @@ TEST_F(LocalAdNetworkOnScreen, TheCardsTopBarAndTheBannerKeepToTheEdgesOfATallSc
         const Canvas* c = w->canvas();
         return c->CanvasToPixels(w->RectInCanvas().Center(), 1080.0f, 2520.0f).y;
     };
-    EXPECT_LT(screenY(network.overlay()->cardObject()->transform.Find("TopBar/CloseTimer")->gameObject()), 120.0f);
+    EXPECT_LT(screenY(network.overlay()->cardObject()->transform.Find("TopBar/CloseTimer")->gameObject()),
+              120.0f);
     EXPECT_GT(screenY(*network.overlay()->bannerObject()), 2520.0f - 160.0f);
 }
 

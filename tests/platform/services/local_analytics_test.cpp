@@ -4,14 +4,13 @@
 #include "platform/store/store_test_support.h"
 #include "support/local_http_server.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <csignal>
 #include <future>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -111,9 +110,10 @@ TEST(LocalAnalytics, ALineCutShortByAKillIsClosedOffAndSkipped) {
 TEST(LocalAnalytics, TheDependencyCheckFailsWhenTheSinkCannotBeOpened) {
     TempFolder folder;
     std::filesystem::create_directories(folder.File("a-folder"));
-    for (const auto& [path, expected] : {std::pair{folder.File("analytics.jsonl"), DependencyStatus::Available},
-                                         std::pair{folder.File("a-folder"), DependencyStatus::UnavailableOther},
-                                         std::pair{folder.File("no/such/folder/a.jsonl"), DependencyStatus::UnavailableOther}}) {
+    for (const auto& [path, expected] :
+         {std::pair{folder.File("analytics.jsonl"), DependencyStatus::Available},
+          std::pair{folder.File("a-folder"), DependencyStatus::UnavailableOther},
+          std::pair{folder.File("no/such/folder/a.jsonl"), DependencyStatus::UnavailableOther}}) {
         LocalAnalytics analytics({path, {}});
         std::promise<DependencyStatus> answer;
         analytics.CheckAndFixDependenciesAsync([&answer](DependencyStatus s) { answer.set_value(s); });

@@ -2,9 +2,8 @@
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/timed_worker.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -30,7 +29,10 @@ TEST(MainThreadQueue, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
     EXPECT_TRUE(onMain);
 
     // A task that posts again leaves its follower for the next frame.
-    MainThreadQueue::Post([&ran] { MainThreadQueue::Post([&ran] { ran.push_back(4); }); ran.push_back(3); });
+    MainThreadQueue::Post([&ran] {
+        MainThreadQueue::Post([&ran] { ran.push_back(4); });
+        ran.push_back(3);
+    });
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(ran.back(), 3);
     world.Frame(1.0f / 60.0f);

@@ -2,9 +2,8 @@
 #include "platform/services/url_remote_config.h"
 #include "platform/store/store_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 
 namespace kast {
 namespace {
@@ -25,7 +24,8 @@ TEST(UrlRemoteConfig, ValuesOfEveryKindAreKeptAsTheirText) {
         RemoteConfigService::Values values;
     };
     const Case cases[] = {
-        {R"({"a": 45, "b": 4.5, "c": "45", "d": true, "e": null, "f": [1], "g": {}})", true,
+        {R"({"a": 45, "b": 4.5, "c": "45", "d": true, "e": null, "f": [1], "g": {}})",
+         true,
          {{"a", "45"}, {"b", "4.5"}, {"c", "45"}, {"d", "true"}}},
         {R"({})", true, {}},
         {R"([1, 2])", false, {}},
@@ -86,7 +86,8 @@ TEST(UrlRemoteConfig, ActiveValuesAndTheCacheOutliveTheRunAndADamagedCacheIsIgno
         EXPECT_EQ(moved.Info().lastFetchStatus, LastFetchStatus::Failure);
         EXPECT_EQ(moved.GetValue("LevelDelay"), "7"); // what was active stays so
     }
-    for (const char* damaged : {"{\"active\": ", "[1, 2]", R"({"fetchTime": "soon", "active": {"LevelDelay": 9}})"}) {
+    for (const char* damaged :
+         {"{\"active\": ", "[1, 2]", R"({"fetchTime": "soon", "active": {"LevelDelay": 9}})"}) {
         WriteBytes(settings.cachePath, damaged);
         UrlRemoteConfig remote(settings);
         remote.SetDefaults({{"LevelDelay", "2"}});
