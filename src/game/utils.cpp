@@ -22,11 +22,23 @@ void Utils::SaveImageSeting() { Preferences::SetInt(QUALITY_IMAGE, useMediumImag
 void Utils::ChangeSound() { Preferences::SetInt(CHANGE_SOUND, isSoundOn ? 1 : 0); }
 void Utils::ChangeMusic() { Preferences::SetInt(CHANGE_MUSIC, isMusicOn ? 1 : 0); }
 void Utils::ChangeVibrate() { Preferences::SetInt(CHANGE_VIBRATE, isVibrateOn ? 1 : 0); }
-void Utils::SaveDailyGift() { Preferences::SetInt(KEY_CURRENT_DAILY_GIFT, curDailyGift); }
+void Utils::SaveDailyGift(PreferenceBatch* batch) {
+    if (batch != nullptr) {
+        batch->SetInt(KEY_CURRENT_DAILY_GIFT, curDailyGift);
+    } else {
+        Preferences::SetInt(KEY_CURRENT_DAILY_GIFT, curDailyGift);
+    }
+}
 
 std::string Utils::TodayRewardText() { return Clocks::NowLocal().Format("d_M"); }
 std::string Utils::SReward() { return Preferences::GetString(KEY_DAILY_REWARD, ""); }
-void Utils::HasClaimReward() { Preferences::SetString(KEY_DAILY_REWARD, TodayRewardText()); }
+void Utils::HasClaimReward(PreferenceBatch* batch) {
+    if (batch != nullptr) {
+        batch->SetString(KEY_DAILY_REWARD, TodayRewardText());
+    } else {
+        Preferences::SetString(KEY_DAILY_REWARD, TodayRewardText());
+    }
+}
 bool Utils::IsClaimReward() { return TodayRewardText() == SReward(); }
 
 int Utils::RealLevelIndex() { return Preferences::GetInt(REAL_INDEX_LEVEL_PLAY, 0); }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kast {
+
+class PreferenceBatch;
 
 // The player's progress and settings for the whole run, with the keys they persist under and
 // the constants the game shares. Each value has its own save that writes one key at once.
@@ -54,14 +57,23 @@ public:
     static void ChangeSound();
     static void ChangeMusic();
     static void ChangeVibrate();
-    static void SaveDailyGift();
-    // The coin balance is saved by the save hub; kept so callers may say they changed it.
-    static void SaveCoin() {}
+    // Writes the day at once, or into `batch` when one is given (a claim commits it together with
+    // the coins it pays).
+    static void SaveDailyGift(PreferenceBatch* batch = nullptr);
+    // The coin balance is saved by the save hub: callers that changed it say so here, and the hub
+    // writes its state at the end of the frame. The hub installs `onCoinChanged` while it is
+    // live; without one nothing is saved.
+    static void SaveCoin() {
+        if (onCoinChanged) {
+            onCoinChanged();
+        }
+    }
+    static inline std::function<void()> onCoinChanged;
 
     // The stored daily-reward text ("day_month" of a local date), "" when none.
     static std::string SReward();
-    // Marks today's reward as claimed.
-    static void HasClaimReward();
+    // Marks today's reward as claimed: at once, or into `batch` when one is given.
+    static void HasClaimReward(PreferenceBatch* batch = nullptr);
     // True when today's reward was already claimed.
     static bool IsClaimReward();
     // Today's daily-reward text, e.g. "9_7" for the 9th of July.
