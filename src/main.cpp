@@ -1,6 +1,9 @@
+#include "frontend/menu_controller.h"
+#include "frontend/quality_settings.h"
 #include "game/game_manager.h"
 #include "game/game_registry.h"
 #include "game/utils.h"
+#include "metagame/data_controller.h"
 #include "platform/app/app.h"
 #include "platform/app/input_script.h"
 #include "platform/content/content.h"
@@ -94,10 +97,15 @@ int main(int argc, char** argv) {
     RegisterEngineComponents();
     RegisterGameComponents();
 
+    // A game played in a window keeps quiet; headless runs, screenshots and --verbose keep the log.
+    DataController::switchesLogOff = !options.verbose && !options.headless && options.screenshot.empty();
+    MenuController::startPanel = options.panel;
+
     App app(options);
     Content::InstallSceneLoader(app.world());
     // Settings and progress; the menu reads them again each time it starts.
     Utils::LoadGameData();
+    QualitySettings::Apply();
     std::string scene = options.scene.empty() ? GameManager::kMenuScene : options.scene;
     if (options.level > 0) {
         // Straight into level N: the progress moves there, as if the player had reached it.
@@ -105,6 +113,11 @@ int main(int argc, char** argv) {
         if (options.scene.empty()) {
             scene = GameManager::kPlayScene;
         }
+    }
+    if (scene != GameManager::kMenuScene) {
+        // The menu scene creates the save hub; a run that starts elsewhere creates it here, so
+        // that it plays with the player's coins and hero and keeps what it earns.
+        app.world().CreateObject("DataController").AddComponent<DataController>();
     }
     if (!app.world().LoadSceneNow(scene)) {
         log::Warning("starting with an empty world");

@@ -1,5 +1,8 @@
 #include "frontend/event_popup_done.h"
+#include "frontend/menu_controller.h"
+#include "frontend/popup_panel.h"
 #include "frontend/screenshot.h"
+#include "frontend/setting_panel.h"
 #include "frontend/showcase_orbit.h"
 #include "frontend/sound_manager.h"
 #include "game/game_registry.h"
@@ -12,6 +15,9 @@ void RegisterFrontendComponents() {
     ComponentRegistry::Register<EventPopupDone>("EventPopupDone");
     ComponentRegistry::Register<screenshot>("screenshot");
     ComponentRegistry::Register<ShowcaseOrbit>("ShowcaseOrbit");
+    ComponentRegistry::Register<MenuController>("MenuController");
+    ComponentRegistry::Register<PopupPanel>("PopupPanel");
+    ComponentRegistry::Register<SettingPanel>("SettingPanel");
 }
 
 } // namespace kast

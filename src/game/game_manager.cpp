@@ -1,6 +1,7 @@
 #include "game/game_manager.h"
 
 #include "frontend/sound_manager.h"
+#include "frontend/vibration.h"
 #include "game/cam_follow.h"
 #include "game/service_hooks.h"
 #include "game/utils.h"
@@ -218,6 +219,7 @@ Routine GameManager::IEWaitToShowWinLose(bool isWin) {
         if (SoundManager* sound = SoundManager::Instance) {
             sound->PlaySound(sound->acWin);
         }
+        Vibration::Reward();
         if (ServiceHooks::DoAchievment) {
             ServiceHooks::DoAchievment(0, 1);
             using Q = MapLevelManager::QUEST_TYPE;
@@ -245,6 +247,7 @@ Routine GameManager::IEWaitToShowWinLose(bool isWin) {
         if (SoundManager* sound = SoundManager::Instance) {
             sound->PlaySound(sound->acLose);
         }
+        Vibration::Failure();
         if (ServiceHooks::EventLevelFailed) {
             ServiceHooks::EventLevelFailed(Utils::LEVEL_INDEX + 1);
         }

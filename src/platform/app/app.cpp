@@ -37,7 +37,8 @@ bool ParseFloat(const char* text, float& out) {
 } // namespace
 
 std::string AppOptions::Usage() {
-    return "usage: kast [--level N] [--data-dir DIR] [--seed N] [--width W --height H] [--verbose]\n"
+    return "usage: kast [--level N] [--scene NAME] [--panel NAME] [--data-dir DIR] [--seed N]\n"
+           "            [--width W --height H] [--verbose]\n"
            "            [--headless [--input FILE] [--seconds S]]\n"
            "            [--screenshot FILE [--seconds S]]\n"
            "            [--ads KEY=VALUE]... [--analytics-endpoint URL] [--remote-config URL]\n";
@@ -70,11 +71,16 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
             } else {
                 (arg == "--remote-config" ? o.remoteConfig : o.analyticsEndpoint) = v;
             }
-        } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene") {
+        } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene" ||
+                   arg == "--panel") {
             if (!value(v)) {
                 return false;
             }
-            (arg == "--data-dir" ? o.dataDir : arg == "--input" ? o.inputFile : arg == "--scene" ? o.scene : o.screenshot) = v;
+            (arg == "--data-dir" ? o.dataDir
+             : arg == "--input"  ? o.inputFile
+             : arg == "--scene"  ? o.scene
+             : arg == "--panel"  ? o.panel
+                                 : o.screenshot) = v;
         } else if (arg == "--level" || arg == "--seed" || arg == "--width" || arg == "--height") {
             if (!value(v)) {
                 return false;

@@ -9,6 +9,10 @@
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
 
+#ifndef KAST_VERSION
+#define KAST_VERSION "0.0.0"
+#endif
+
 namespace kast {
 
 // What the command line asks of a run.
@@ -20,6 +24,7 @@ struct AppOptions {
     float seconds = -1.0f;      // --seconds S: how long a headless run or screenshot plays
     std::string screenshot;     // --screenshot FILE: render offscreen to a PNG and exit
     std::string scene;          // --scene NAME: start in this scene
+    std::string panel;          // --panel NAME: the menu opens this panel at once (screenshots)
     int width = 540;            // --width / --height: window or offscreen size in pixels
     int height = 960;
     uint64_t seed = 1;          // --seed N
@@ -49,8 +54,8 @@ public:
     // Plays with no window and no pixels; `stop` (checked every frame) may end it early.
     void RunHeadless(const InputScript* script, float seconds, const std::function<bool()>& stop = {});
 
-    // The app version shown in settings.
-    static const char* Version() { return "1.0.0"; }
+    // The app version shown in settings: the project's version in the build.
+    static const char* Version() { return KAST_VERSION; }
     // Opens a link in the system browser; false when the platform cannot.
     static bool OpenUrl(const std::string& url);
     // Asks for the next rendered frame to be written to `path` (the developer capture), drawn

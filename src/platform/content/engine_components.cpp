@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -51,6 +52,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic");
     ComponentRegistry::Register<AnimationPlayer>("AnimationPlayer");
 }
 

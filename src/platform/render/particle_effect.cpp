@@ -234,6 +234,11 @@ void ParticleEffect::EmitBurst(int count) {
         p.rotation = Random::Range(startRotation.x, startRotation.y);
         p.spin = Random::Range(rotationSpeed.x, rotationSpeed.y);
         p.color = colorPerBurst || i == 0 ? burstColor : PickColor();
+        m_densityCarry += std::clamp(densityScale, 0.0f, 1.0f);
+        p.drawn = m_densityCarry >= 1.0f;
+        if (p.drawn) {
+            m_densityCarry -= 1.0f;
+        }
         m_particles.push_back(p);
     }
 }
@@ -320,6 +325,9 @@ void ParticleEffect::Draw(Renderer& renderer, const Camera& camera) {
     renderer.SetBlendMode(additive ? BlendMode::Additive : BlendMode::Normal);
     m_mesh.Clear();
     for (const Particle& p : m_particles) {
+        if (!p.drawn) {
+            continue;
+        }
         float t = mathf::Clamp01(p.age / p.life);
         float across = p.size * mathf::Lerp(sizeOverLifetime.x, sizeOverLifetime.y, t);
         if (across <= 0.0f) {

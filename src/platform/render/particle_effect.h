@@ -89,6 +89,11 @@ public:
     bool UsePreset(const std::string& name, ContentErrors* errors = nullptr);
     static std::vector<std::string> PresetNames();
 
+    // Share of particles drawn, for every effect of the game (the image-quality setting). Every
+    // particle is still emitted and moved, drawing on the random source as before, so play goes
+    // the same way at every setting; only what is drawn thins out.
+    static inline float densityScale = 1.0f;
+
     void OnEnable() override;
     void OnDisable() override;
     void Update(float dt) override;
@@ -106,6 +111,7 @@ private:
         float rotation = 0.0f;
         float spin = 0.0f;
         Color color;
+        bool drawn = true; // kept by densityScale when it was emitted
     };
 
     void EmitBurst(int count);
@@ -119,6 +125,7 @@ private:
     float m_cycleTime = 0.0f;
     int m_nextBurst = 0;
     float m_rateCarry = 0.0f;
+    float m_densityCarry = 0.0f;
     ShapeMesh m_mesh;
     std::vector<Vec2> m_scratch;
 };
