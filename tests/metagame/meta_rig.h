@@ -66,3 +66,31 @@ inline const std::vector<std::string>& SevenKeys() {
 }
 
 } // namespace kast::testing
+
+#include "platform/anim/skeleton.h"
+#include "platform/anim/skin.h"
+
+namespace kast::testing {
+
+// True when every slot that the data's skin `skinName` dresses wears that skin's attachment now.
+inline bool WearsSkin(const Skeleton& sk, const std::string& skinName) {
+    const Skin* skin = sk.FindSkin(skinName);
+    if (skin == nullptr) {
+        return false;
+    }
+    int matched = 0;
+    for (size_t s = 0; s < sk.Slots().size(); ++s) {
+        const Slot& slot = sk.Slots()[s];
+        const ShapeAttachment* wanted = skin->GetAttachment(static_cast<int>(s), slot.AttachmentName());
+        if (wanted == nullptr) {
+            continue;
+        }
+        if (slot.Attachment() != wanted) {
+            return false;
+        }
+        ++matched;
+    }
+    return matched > 0;
+}
+
+} // namespace kast::testing

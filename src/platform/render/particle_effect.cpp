@@ -178,6 +178,10 @@ void ParticleEffect::Clear() {
     m_particles.clear();
 }
 
+int ParticleEffect::drawnCount() const {
+    return static_cast<int>(std::count_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.drawn; }));
+}
+
 void ParticleEffect::Emit(int count) {
     EmitBurst(count);
 }

@@ -81,6 +81,8 @@ public:
     // Emitting or particles still visible.
     bool IsAlive() const { return m_playing || !m_particles.empty(); }
     int particleCount() const { return static_cast<int>(m_particles.size()); }
+    // Of those, the ones densityScale lets draw.
+    int drawnCount() const;
     // Where particle `index` is now, in world units.
     Vec2 ParticlePosition(int index) const;
 

@@ -22,10 +22,12 @@ void Button::SetInteractable(bool value) {
 }
 
 void Button::Click() {
-    if (!interactable || !isActiveAndEnabled()) {
+    // A binding that sends "Click" back to this object would click again without end.
+    if (!interactable || !isActiveAndEnabled() || m_clicking) {
         return;
     }
-    // Copies: a handler may rebind the button or destroy it.
+    m_clicking = true;
+    // Copies: a handler may rebind the button (destruction waits for the end of the frame).
     std::vector<UICall> calls = onClick;
     std::vector<std::function<void()>> listeners = m_listeners;
     SceneObject& owner = gameObject();
@@ -35,6 +37,7 @@ void Button::Click() {
     for (const auto& listener : listeners) {
         listener();
     }
+    m_clicking = false;
 }
 
 void Button::Update(float /*dt*/) {

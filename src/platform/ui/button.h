@@ -50,6 +50,7 @@ private:
     std::vector<std::function<void()>> m_listeners;
     bool m_pressed = false;
     bool m_over = false;
+    bool m_clicking = false; // inside Click: a click from its own handlers is ignored
     float m_pressLook = 0.0f; // 0 at rest .. 1 fully pressed
 };
 
