@@ -214,12 +214,14 @@ Routine FirstStart(Walker& w) {
     Widget* ninja = shop.skinShopItem[1]->transform().parent()->gameObject().GetComponent<Widget>();
     w.Tap(ninja);
     co_await w.Until("the ninja's price", [&shop] { return shop.btnBuyNow->gameObject().activeInHierarchy(); });
+    co_await w.Frames(5);
+    w.Capture("walk_05_shop_buy");
     w.Tap(shop.btnBuyNow);
     co_await w.Until("the ninja bought", [] { return Hub().savehero[1].unlock && Utils::currentCoin == 500; });
     w.Tap(ninja);
     co_await w.Until("the ninja chosen", [] { return DataParam::currentHero == 1; });
     co_await w.Frames(5);
-    w.Capture("walk_05_shop");
+    w.Capture("walk_05_shop_chosen");
     shop.OnHideShop();
     co_await w.Until("the shop closed", [] { return Hidden(Menu().shopManager.Get()); });
 
