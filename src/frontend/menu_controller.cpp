@@ -3,6 +3,7 @@
 #include "frontend/quality_settings.h"
 #include "frontend/setting_panel.h"
 #include "frontend/sound_manager.h"
+#include "frontend/ui_refs.h"
 #include "game/service_hooks.h"
 #include "game/utils.h"
 #include "metagame/achievment_panel.h"
@@ -83,18 +84,12 @@ void MenuController::OnDestroy() {
     }
 }
 
-void MenuController::SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) {
-        o->SetActive(active);
-    }
-}
-
 void MenuController::Start() {
     const bool skipSplash = Preferences::GetInt(Utils::SHOW_SPLASH, 0) == 1 || !startPanel.empty();
     if (!skipSplash) {
         StartRoutine(StartSplash());
     } else {
-        SetActive(SplashScreen, false);
+        ui::Show(SplashScreen, false);
         if (SoundManager* sound = SoundManager::Instance) {
             sound->PlayBackgroundMusic(0);
         }
@@ -102,9 +97,7 @@ void MenuController::Start() {
     Preferences::SetInt(Utils::SHOW_SPLASH, 0);
     Utils::LoadGameData();
     QualitySettings::Apply();
-    if (Text* level = txtCurLevel.Get()) {
-        level->text = "LEVEL " + std::to_string(Utils::LEVEL_INDEX + 1);
-    }
+    ui::SetText(txtCurLevel, "LEVEL " + std::to_string(Utils::LEVEL_INDEX + 1));
     CheckShowDailyGift();
     CheckDisplayWarningAchievement();
     if (SkinShopManager* shop = shopManager.Get()) {
@@ -136,9 +129,9 @@ void MenuController::OpenStartPanel(const std::string& name) {
     } else if (name == "settings") {
         ShowSetting();
     } else if (name == "castle") {
-        SetActive(PanelSwordShop, true);
+        ui::Show(PanelSwordShop, true);
     } else if (name == "slot") {
-        SetActive(PanelSlot, true);
+        ui::Show(PanelSlot, true);
     } else {
         log::Warning("no menu panel \"", name, "\": shop, achievements, gift, settings, castle or slot");
     }
@@ -154,9 +147,7 @@ void MenuController::RefreshCoins() {
         return;
     }
     m_shownCoins = Utils::currentCoin;
-    if (Text* coins = txtCoin.Get()) {
-        coins->text = std::to_string(m_shownCoins);
-    }
+    ui::SetText(txtCoin, std::to_string(m_shownCoins));
 }
 
 void MenuController::DressMenuHero() {
@@ -184,9 +175,7 @@ Routine MenuController::StartSplash() {
         if (Slider* bar = loadingSlider.Get()) {
             bar->SetValueWithoutNotify(bar->value + 0.01f);
         }
-        if (Text* label = LoadingText.Get()) {
-            label->text = std::to_string(i) + "%";
-        }
+        ui::SetText(LoadingText, std::to_string(i) + "%");
         ++i;
         if (i >= 101) {
             if (Button* start = StartBtn.Get()) {
@@ -210,7 +199,7 @@ void MenuController::CloseSplash() {
 
 Routine MenuController::ShowFirstAds() {
     co_await WaitSeconds{0.2f};
-    SetActive(SplashScreen, false);
+    ui::Show(SplashScreen, false);
     if (SoundManager* sound = SoundManager::Instance) {
         sound->PlayBackgroundMusic(0);
     }
@@ -218,7 +207,7 @@ Routine MenuController::ShowFirstAds() {
 
 Routine MenuController::OpenCastle() {
     co_await WaitSeconds{0.3f};
-    SetActive(PanelSwordShop, true);
+    ui::Show(PanelSwordShop, true);
     openCastle = false;
 }
 
@@ -226,7 +215,7 @@ void MenuController::OpenAchievement(bool open) {
     if (animLoading) {
         return;
     }
-    SetActive(warningAchievement, false);
+    ui::Show(warningAchievement, false);
     if (AchievmentPanel* panel = achievementPanel.Get()) {
         panel->OpenMe(open);
     }
@@ -252,7 +241,7 @@ void MenuController::ShowDailyReward() {
     if (DailyGiftPanel* panel = _dailyGiftPanel.Get()) {
         panel->gameObject().SetActive(true);
     }
-    SetActive(warningDailyReward, false);
+    ui::Show(warningDailyReward, false);
 }
 
 void MenuController::ShowSkinShop() {
@@ -291,7 +280,7 @@ void MenuController::LoadSceneSlot() {
     const bool installed =
         std::filesystem::exists(Content::Root() + "/scenes/" + std::string(kSlotScene) + ".json");
     if (!installed) {
-        SetActive(PanelSlot, true);
+        ui::Show(PanelSlot, true);
         return;
     }
     world().LoadScene(kSlotScene);
@@ -312,17 +301,17 @@ void MenuController::SoundClickButton() {
 
 void MenuController::CheckShowDailyGift() {
     if (!Utils::IsClaimReward()) {
-        SetActive(warningDailyReward, true);
+        ui::Show(warningDailyReward, true);
     }
 }
 
 void MenuController::CheckDisplayWarningAchievement() {
     DataController* hub = DataController::instance;
-    SetActive(warningAchievement, hub != nullptr && hub->CheckWarningAchievement());
+    ui::Show(warningAchievement, hub != nullptr && hub->CheckWarningAchievement());
 }
 
 void MenuController::ShowLoadingPanel() {
-    SetActive(loadingPanel, true);
+    ui::Show(loadingPanel, true);
 }
 
 } // namespace kast

@@ -110,7 +110,6 @@ private:
     void OpenStartPanel(const std::string& name);
     void RefreshCoins();
     void DressMenuHero();
-    static void SetActive(const Ref<SceneObject>& object, bool active);
 
     bool m_splashClosing = false;
     int m_shownCoins = -1;

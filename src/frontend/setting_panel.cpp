@@ -2,6 +2,7 @@
 
 #include "frontend/quality_settings.h"
 #include "frontend/sound_manager.h"
+#include "frontend/ui_refs.h"
 #include "frontend/vibration.h"
 #include "game/utils.h"
 #include "platform/app/app.h"
@@ -33,18 +34,12 @@ void SettingPanel::OnEnable() {
 }
 
 void SettingPanel::Start() {
-    if (Text* version = txtVersion.Get()) {
-        version->text = VersionLine();
-    }
+    ui::SetText(txtVersion, VersionLine());
 }
 
 void SettingPanel::ShowPair(const Ref<SceneObject>& on, const Ref<SceneObject>& off, bool flag) {
-    if (SceneObject* o = on.Get()) {
-        o->SetActive(flag);
-    }
-    if (SceneObject* o = off.Get()) {
-        o->SetActive(!flag);
-    }
+    ui::Show(on, flag);
+    ui::Show(off, !flag);
 }
 
 void SettingPanel::ChangeSprite() {

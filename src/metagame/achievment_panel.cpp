@@ -1,6 +1,7 @@
 #include "metagame/achievment_panel.h"
 
 #include "frontend/menu_controller.h"
+#include "frontend/ui_refs.h"
 #include "game/utils.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/scroll_view.h"
@@ -16,9 +17,7 @@ void AchievmentPanel::Describe(Fields& f) {
 
 void AchievmentPanel::OpenMe(bool open) {
     if (open) {
-        if (Text* coins = coinText.Get()) {
-            coins->text = std::to_string(Utils::currentCoin);
-        }
+        ui::SetText(coinText, std::to_string(Utils::currentCoin));
         gameObject().SetActive(true);
         PlayOpen();
         if (ScrollView* list = sc.Get()) {

@@ -1,6 +1,7 @@
 #include "metagame/bouder_achievment.h"
 
 #include "frontend/menu_controller.h"
+#include "frontend/ui_refs.h"
 #include "game/utils.h"
 #include "metagame/achievment_panel.h"
 #include "metagame/data_controller.h"
@@ -21,12 +22,6 @@ void BouderAchievment::Describe(Fields& f) {
 }
 
 namespace {
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) {
-        t->text = text;
-    }
-}
-
 // The row's saved progress and catalogue entry, or false when either is missing.
 bool Lookup(int index, SaveDataAchievement*& r, const DataAchievement::Info*& a) {
     DataController* hub = DataController::instance;
@@ -48,16 +43,14 @@ void BouderAchievment::DisplayContent() {
     }
     currentLevel = a->ClampStage(r->currentLevel);
     const DataAchievement::Content& s = a->Stage(currentLevel);
-    SetText(nameQuestText, a->name + " " + std::to_string(currentLevel + 1));
-    SetText(desQuestText, a->Description(currentLevel));
-    SetText(rewardText, std::to_string(s.numberReward));
-    SetText(processText, std::to_string(r->currentNumber) + "/" + std::to_string(s.numberRequire));
+    ui::SetText(nameQuestText, a->name + " " + std::to_string(currentLevel + 1));
+    ui::SetText(desQuestText, a->Description(currentLevel));
+    ui::SetText(rewardText, std::to_string(s.numberReward));
+    ui::SetText(processText, std::to_string(r->currentNumber) + "/" + std::to_string(s.numberRequire));
     if (Image* bar = fillImg.Get()) {
         bar->fillAmount = static_cast<float>(r->currentNumber) / static_cast<float>(s.numberRequire);
     }
-    if (SceneObject* cover = lockClaim.Get()) {
-        cover->SetActive(!r->pass);
-    }
+    ui::Show(lockClaim, !r->pass);
 }
 
 void BouderAchievment::BtnClaim() {
@@ -73,7 +66,7 @@ void BouderAchievment::BtnClaim() {
     MenuController* menu = MenuController::instance;
     if (menu != nullptr) {
         if (AchievmentPanel* panel = menu->achievementPanel.Get()) {
-            SetText(panel->coinText, std::to_string(Utils::currentCoin));
+            ui::SetText(panel->coinText, std::to_string(Utils::currentCoin));
         }
     }
     DisplayContent();

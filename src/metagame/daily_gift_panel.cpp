@@ -2,6 +2,7 @@
 
 #include "characters/hero_data.h"
 #include "frontend/menu_controller.h"
+#include "frontend/ui_refs.h"
 #include "frontend/vibration.h"
 #include "game/service_hooks.h"
 #include "game/utils.h"
@@ -15,14 +16,6 @@
 #include "platform/ui/text.h"
 
 namespace kast {
-
-namespace {
-void Show(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) {
-        b->gameObject().SetActive(shown);
-    }
-}
-} // namespace
 
 void DailyGiftPanel::Describe(Fields& f) {
     PopupPanel::Describe(f);
@@ -39,9 +32,7 @@ void DailyGiftPanel::OnEnable() {
 }
 
 void DailyGiftPanel::ShowCoins() {
-    if (Text* coins = coinText.Get()) {
-        coins->text = std::to_string(Utils::currentCoin);
-    }
+    ui::SetText(coinText, std::to_string(Utils::currentCoin));
 }
 
 void DailyGiftPanel::DisplayAgain() {
@@ -57,10 +48,10 @@ void DailyGiftPanel::DisplayAgain() {
         }
     }
     if (m_claimable) {
-        Show(btnClaim, true);
+        ui::Show(btnClaim, true);
     } else {
-        Show(btnClaim, false);
-        Show(btnClaimX3, false);
+        ui::Show(btnClaim, false);
+        ui::Show(btnClaimX3, false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "metagame/reward_item.h"
 
+#include "frontend/ui_refs.h"
 #include "game/utils.h"
 #include "metagame/daily_gift_panel.h"
 #include "platform/core/scene_object.h"
@@ -18,14 +19,6 @@ void RewardItem::Describe(Fields& f) {
     f("dayIndex", dayIndex);
 }
 
-namespace {
-void Show(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) {
-        b->gameObject().SetActive(shown);
-    }
-}
-} // namespace
-
 bool RewardItem::DisplayAgain() {
     const int d = dayIndex;
     const int c = Utils::curDailyGift;
@@ -33,21 +26,16 @@ bool RewardItem::DisplayAgain() {
     const bool k = Utils::IsClaimReward();
     DailyGiftPanel* panel = _dailyGift.Get();
     Image* picture = imgPreview.Get();
-    SceneObject* tick = gTick.Get();
     const auto setPicture = [picture](const std::string& sprite) {
         if (picture != nullptr) {
             picture->sprite = sprite;
         }
     };
-    const auto setTick = [tick](bool shown) {
-        if (tick != nullptr) {
-            tick->SetActive(shown);
-        }
-    };
+    const auto setTick = [this](bool shown) { ui::Show(gTick, shown); };
     const auto hideButtons = [panel] {
         if (panel != nullptr) {
-            Show(panel->btnClaimX3, false);
-            Show(panel->btnClaim, false);
+            ui::Show(panel->btnClaimX3, false);
+            ui::Show(panel->btnClaim, false);
         }
     };
 
@@ -56,7 +44,7 @@ bool RewardItem::DisplayAgain() {
         setTick(false);
         if (panel != nullptr) {
             panel->_dayIndex = d;
-            Show(panel->btnClaimX3, d != DailyGiftPanel::kDays);
+            ui::Show(panel->btnClaimX3, d != DailyGiftPanel::kDays);
             panel->MarkClaimable();
         }
         return true;

@@ -1,6 +1,7 @@
 #include "metagame/skin_shop_item.h"
 
 #include "frontend/menu_controller.h"
+#include "frontend/ui_refs.h"
 #include "game/service_hooks.h"
 #include "metagame/data_controller.h"
 #include "metagame/skin_shop_manager.h"
@@ -45,12 +46,6 @@ std::string Avatar(const SkinShopManager* shop, int index, bool owned) {
     const size_t pick = owned ? 1 : 0;
     return pick < avatar.size() ? avatar[pick] : std::string();
 }
-
-void ShowButton(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) {
-        b->gameObject().SetActive(shown);
-    }
-}
 } // namespace
 
 void SkinShopItem::DisplayBegin() {
@@ -60,14 +55,10 @@ void SkinShopItem::DisplayBegin() {
     }
     const HeroData::Info* hero =
         DataController::instance != nullptr ? DataController::instance->heroData.At(index) : nullptr;
-    if (Text* name = nameText.Get()) {
-        name->text = hero != nullptr ? hero->itemName : std::string();
-    }
-    if (SceneObject* lock = lockObj.Get()) {
-        lock->SetActive(!owned);
-    }
-    if (Text* price = priceText.Get(); price != nullptr && hero != nullptr) {
-        price->text = hero->typeUnlock == TypeUnlock::COIN ? std::to_string(hero->price) : "DAY 7";
+    ui::SetText(nameText, hero != nullptr ? hero->itemName : std::string());
+    ui::Show(lockObj, !owned);
+    if (hero != nullptr) {
+        ui::SetText(priceText, hero->typeUnlock == TypeUnlock::COIN ? std::to_string(hero->price) : "DAY 7");
     }
 }
 
@@ -80,12 +71,12 @@ void SkinShopItem::Click() {
     }
     if (Owned()) {
         DataParam::currentHero = index; // plays the levels from now on
-        ShowButton(shop->btnBuyNow, false);
-        ShowButton(shop->btnDailyReward, false);
+        ui::Show(shop->btnBuyNow, false);
+        ui::Show(shop->btnDailyReward, false);
     } else {
         const bool coin = hero->typeUnlock == TypeUnlock::COIN;
-        ShowButton(shop->btnBuyNow, coin);
-        ShowButton(shop->btnDailyReward, !coin);
+        ui::Show(shop->btnBuyNow, coin);
+        ui::Show(shop->btnDailyReward, !coin);
     }
     shop->currentClickHero = index;
     shop->DisplaySelect();
@@ -101,16 +92,14 @@ void SkinShopItem::Unlock() {
         picture->sprite = Avatar(shop, index, true);
     }
     if (shop != nullptr) {
-        ShowButton(shop->btnBuyNow, false);
-        ShowButton(shop->btnDailyReward, false);
+        ui::Show(shop->btnBuyNow, false);
+        ui::Show(shop->btnDailyReward, false);
     }
     DataController* hub = DataController::instance;
     if (hub != nullptr && index >= 0 && index < static_cast<int>(hub->savehero.size())) {
         hub->savehero[static_cast<size_t>(index)].unlock = true;
     }
-    if (SceneObject* lock = lockObj.Get()) {
-        lock->SetActive(false);
-    }
+    ui::Show(lockObj, false);
     const HeroData::Info* hero = hub != nullptr ? hub->heroData.At(index) : nullptr;
     if (ServiceHooks::EventUnlockHero) {
         ServiceHooks::EventUnlockHero(hero != nullptr ? hero->itemName : std::string());

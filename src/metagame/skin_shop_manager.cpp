@@ -1,6 +1,7 @@
 #include "metagame/skin_shop_manager.h"
 
 #include "frontend/menu_controller.h"
+#include "frontend/ui_refs.h"
 #include "game/utils.h"
 #include "metagame/data_controller.h"
 #include "metagame/skin_shop_item.h"
@@ -17,12 +18,6 @@ namespace kast {
 namespace {
 const HeroData::Info* Hero(int index) {
     return DataController::instance != nullptr ? DataController::instance->heroData.At(index) : nullptr;
-}
-
-void ShowButton(const Ref<Button>& button, bool shown) {
-    if (Button* b = button.Get()) {
-        b->gameObject().SetActive(shown);
-    }
 }
 } // namespace
 
@@ -41,9 +36,7 @@ void SkinShopManager::Describe(Fields& f) {
 
 void SkinShopManager::OnEnable() {
     PopupPanel::OnEnable();
-    if (Text* coins = txtCurCoin.Get()) {
-        coins->text = std::to_string(Utils::currentCoin);
-    }
+    ui::SetText(txtCurCoin, std::to_string(Utils::currentCoin));
 }
 
 void SkinShopManager::DisplayBegin() {
@@ -53,8 +46,8 @@ void SkinShopManager::DisplayBegin() {
         }
     }
     DisplaySelect();
-    ShowButton(btnBuyNow, false);
-    ShowButton(btnDailyReward, false);
+    ui::Show(btnBuyNow, false);
+    ui::Show(btnDailyReward, false);
 }
 
 void SkinShopManager::Init() {
@@ -72,12 +65,8 @@ void SkinShopManager::DisplaySelect() {
         }
     }
     const HeroData::Info* tapped = Hero(currentClickHero);
-    if (Text* price = txtPrice.Get()) {
-        price->text = std::to_string(tapped != nullptr ? tapped->price : 0);
-    }
-    if (Text* name = txtHeroName.Get()) {
-        name->text = tapped != nullptr ? tapped->itemName : std::string();
-    }
+    ui::SetText(txtPrice, std::to_string(tapped != nullptr ? tapped->price : 0));
+    ui::SetText(txtHeroName, tapped != nullptr ? tapped->itemName : std::string());
     RefreshBuyButton();
 }
 
@@ -126,9 +115,7 @@ void SkinShopManager::BtnUnlock() {
     }
     skinShopItem[static_cast<size_t>(currentClickHero)]->Unlock();
     Utils::currentCoin -= hero->price;
-    if (Text* coins = txtCurCoin.Get()) {
-        coins->text = std::to_string(Utils::currentCoin);
-    }
+    ui::SetText(txtCurCoin, std::to_string(Utils::currentCoin));
     if (DataController* hub = DataController::instance) {
         hub->SaveData(); // the hero and the coins paid for it, in one commit
     }
