@@ -55,8 +55,8 @@ public:
     Ref<SceneObject> warningDailyReward;
     std::string HyperLink;
     Ref<Text> txtCurLevel;
-    Ref<Text> txtCoin;               // the coin total, kept up to date every frame
-    Ref<SkeletonGraphic> menuHero;   // the selected hero, standing on the menu
+    Ref<Text> txtCoin;             // the coin total, kept up to date every frame
+    Ref<SkeletonGraphic> menuHero; // the selected hero, standing on the menu
     Ref<SceneObject> SplashScreen;
     Ref<Text> LoadingText;
     Ref<Button> StartBtn;

@@ -49,10 +49,18 @@ void SettingPanel::ChangeSprite() {
     ChangeVibrateSprite();
 }
 
-void SettingPanel::ChangeQualitySprite() { ShowPair(gQualityOn, gQualityOff, Utils::useMediumImage); }
-void SettingPanel::ChangeSoundSprite() { ShowPair(gSoundOn, gSoundOff, Utils::isSoundOn); }
-void SettingPanel::ChangeMusicSprite() { ShowPair(gMusicOn, gMusicOff, Utils::isMusicOn); }
-void SettingPanel::ChangeVibrateSprite() { ShowPair(gVibrateOn, gVibrateOff, Utils::isVibrateOn); }
+void SettingPanel::ChangeQualitySprite() {
+    ShowPair(gQualityOn, gQualityOff, Utils::useMediumImage);
+}
+void SettingPanel::ChangeSoundSprite() {
+    ShowPair(gSoundOn, gSoundOff, Utils::isSoundOn);
+}
+void SettingPanel::ChangeMusicSprite() {
+    ShowPair(gMusicOn, gMusicOff, Utils::isMusicOn);
+}
+void SettingPanel::ChangeVibrateSprite() {
+    ShowPair(gVibrateOn, gVibrateOff, Utils::isVibrateOn);
+}
 
 void SettingPanel::ChangeQuality() {
     Utils::useMediumImage = !Utils::useMediumImage;

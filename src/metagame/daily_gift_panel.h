@@ -29,7 +29,7 @@ public:
     Ref<Button> btnClaimX3;
     Ref<Button> btnClaim;
     std::vector<Ref<RewardItem>> _allRewardItems; // days 1 to 7
-    int _dayIndex = 1; // the day a claim pays; set by the claimable cell
+    int _dayIndex = 1;                            // the day a claim pays; set by the claimable cell
     Ref<Text> coinText;
 
     void OnClaim();

@@ -30,7 +30,8 @@ DataAchievement DataAchievement::Load(const std::string& path) {
     for (size_t i = 0; i < data.infos.size(); ++i) {
         Info& info = data.infos[i];
         if (info.contents.empty()) {
-            log::Error(path, ": achievement ", i, " (", info.name, ") has no stage; it gets one worth nothing");
+            log::Error(path, ": achievement ", i, " (", info.name,
+                       ") has no stage; it gets one worth nothing");
             info.contents.push_back({0, 1});
         }
         for (size_t s = 0; s < info.contents.size(); ++s) {

@@ -30,8 +30,8 @@ public:
     };
 
     struct Info {
-        std::string des;  // every "xx" shows the current stage's required count
-        std::string name; // shown followed by the 1-based stage number
+        std::string des;               // every "xx" shows the current stage's required count
+        std::string name;              // shown followed by the 1-based stage number
         std::vector<Content> contents; // never empty once loaded
 
         void Describe(Fields& f) {

@@ -44,7 +44,9 @@ void DataController::InstallHooks() {
             instance->DoAchievment(index, add);
         }
     };
-    ServiceHooks::CheckWarningAchievement = [] { return instance != nullptr && instance->CheckWarningAchievement(); };
+    ServiceHooks::CheckWarningAchievement = [] {
+        return instance != nullptr && instance->CheckWarningAchievement();
+    };
     HeroSelection::Current = [] { return instance != nullptr ? instance->SelectedHero() : nullptr; };
     Utils::onCoinChanged = [] {
         if (instance != nullptr) {

@@ -96,14 +96,24 @@ template <class R> MergeResult MergeList(std::string_view text, std::vector<R>& 
 
 } // namespace
 
-std::string Write(const std::vector<SaveHero>& list) { return WriteList(list); }
-std::string Write(const std::vector<SaveDataAchievement>& list) { return WriteList(list); }
-std::string Write(const std::vector<SaveCastle>& list) { return WriteList(list); }
+std::string Write(const std::vector<SaveHero>& list) {
+    return WriteList(list);
+}
+std::string Write(const std::vector<SaveDataAchievement>& list) {
+    return WriteList(list);
+}
+std::string Write(const std::vector<SaveCastle>& list) {
+    return WriteList(list);
+}
 
-MergeResult Merge(std::string_view text, std::vector<SaveHero>& list) { return MergeList(text, list); }
+MergeResult Merge(std::string_view text, std::vector<SaveHero>& list) {
+    return MergeList(text, list);
+}
 MergeResult Merge(std::string_view text, std::vector<SaveDataAchievement>& list) {
     return MergeList(text, list);
 }
-MergeResult Merge(std::string_view text, std::vector<SaveCastle>& list) { return MergeList(text, list); }
+MergeResult Merge(std::string_view text, std::vector<SaveCastle>& list) {
+    return MergeList(text, list);
+}
 
 } // namespace kast::save_format

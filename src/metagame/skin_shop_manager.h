@@ -34,11 +34,11 @@ class SkinShopManager : public PopupPanel {
 public:
     std::vector<SpriteHero> spriteHero; // one per hero index
     Ref<MenuController> menuController;
-    Ref<SkeletonGraphic> saPlayer;         // the preview
+    Ref<SkeletonGraphic> saPlayer;               // the preview
     std::vector<Ref<SkinShopItem>> skinShopItem; // one cell per hero index
-    Ref<Text> txtPrice;   // the tapped hero's price
-    Ref<Text> txtCurCoin; // the coin total
-    Ref<Text> txtHeroName; // the tapped hero's name, under the preview
+    Ref<Text> txtPrice;                          // the tapped hero's price
+    Ref<Text> txtCurCoin;                        // the coin total
+    Ref<Text> txtHeroName;                       // the tapped hero's name, under the preview
     Ref<Button> btnBuyNow;
     Ref<Button> btnDailyReward;
     int currentClickHero = 0;

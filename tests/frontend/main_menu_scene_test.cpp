@@ -3,8 +3,8 @@
 #include "frontend/sound_manager.h"
 #include "game/game_manager.h"
 #include "metagame/bouder_achievment.h"
-#include "metagame/meta_rig.h"
 #include "metagame/menu_rig.h"
+#include "metagame/meta_rig.h"
 #include "metagame/reward_item.h"
 #include "metagame/skin_shop_item.h"
 #include "platform/anim/animation_player.h"
@@ -33,7 +33,8 @@ TEST_F(MainMenuScene, EveryPartOfTheMenuAndItsPanelsIsBound) {
     for (const RefBase* r : std::initializer_list<const RefBase*>{
              &m._settingPanel, &m._dailyGiftPanel, &m.shopManager, &m.achievementPanel, &m.PanelSwordShop,
              &m.PanelSlot, &m.loadingPanel, &m.playAnimLoading, &m.warningAchievement, &m.warningDailyReward,
-             &m.txtCurLevel, &m.txtCoin, &m.menuHero, &m.SplashScreen, &m.LoadingText, &m.StartBtn, &m.loadingSlider}) {
+             &m.txtCurLevel, &m.txtCoin, &m.menuHero, &m.SplashScreen, &m.LoadingText, &m.StartBtn,
+             &m.loadingSlider}) {
         EXPECT_TRUE(*r);
     }
     EXPECT_EQ(m.HyperLink.rfind("https://", 0), 0u);
@@ -51,8 +52,9 @@ TEST_F(MainMenuScene, EveryPartOfTheMenuAndItsPanelsIsBound) {
             EXPECT_NE(SpriteLibrary::Find(sprite), nullptr) << sprite;
         }
     }
-    for (const RefBase* r : std::initializer_list<const RefBase*>{&shop.saPlayer, &shop.txtPrice, &shop.txtCurCoin,
-                                                                    &shop.btnBuyNow, &shop.btnDailyReward, &shop.anim}) {
+    for (const RefBase* r :
+         std::initializer_list<const RefBase*>{&shop.saPlayer, &shop.txtPrice, &shop.txtCurCoin,
+                                               &shop.btnBuyNow, &shop.btnDailyReward, &shop.anim}) {
         EXPECT_TRUE(*r);
     }
 
@@ -74,8 +76,9 @@ TEST_F(MainMenuScene, EveryPartOfTheMenuAndItsPanelsIsBound) {
     }
     SettingPanel& settings = *m._settingPanel;
     for (const RefBase* r : std::initializer_list<const RefBase*>{
-             &settings.gQualityOn, &settings.gQualityOff, &settings.gSoundOn, &settings.gSoundOff, &settings.gMusicOn,
-             &settings.gMusicOff, &settings.gVibrateOn, &settings.gVibrateOff, &settings.txtVersion}) {
+             &settings.gQualityOn, &settings.gQualityOff, &settings.gSoundOn, &settings.gSoundOff,
+             &settings.gMusicOn, &settings.gMusicOff, &settings.gVibrateOn, &settings.gVibrateOff,
+             &settings.txtVersion}) {
         EXPECT_TRUE(*r);
     }
 }
@@ -137,8 +140,8 @@ TEST_F(MainMenuScene, PlayGoesBehindTheCurtainAndShutsThePanels) {
     m.ShowDailyReward();
     m.ShowSkinShop();
     m.OpenAchievement(true);
-    for (const Component* p : std::initializer_list<const Component*>{m._settingPanel.Get(), m._dailyGiftPanel.Get(),
-                                                                     m.shopManager.Get(), m.achievementPanel.Get()}) {
+    for (const Component* p : std::initializer_list<const Component*>{
+             m._settingPanel.Get(), m._dailyGiftPanel.Get(), m.shopManager.Get(), m.achievementPanel.Get()}) {
         EXPECT_FALSE(p->gameObject().activeInHierarchy()) << p->gameObject().name;
     }
     m.BtnShowCastle(); // still works

@@ -1,11 +1,10 @@
-#include "frontend/setting_panel.h"
-
 #include "frontend/quality_settings.h"
+#include "frontend/setting_panel.h"
 #include "frontend/sound_manager.h"
 #include "game/game_manager.h"
 #include "game/play_rig.h"
-#include "metagame/meta_rig.h"
 #include "metagame/menu_rig.h"
+#include "metagame/meta_rig.h"
 #include "platform/app/app.h"
 #include "platform/audio/sound_source.h"
 #include "platform/core/random.h"
@@ -40,8 +39,9 @@ protected:
     // "on" or "off" for each pair, in the panel's order: quality, sound, music, vibration.
     static std::string Pictures(const SettingPanel& p) {
         std::string out;
-        for (auto [on, off] : {std::pair{&p.gQualityOn, &p.gQualityOff}, std::pair{&p.gSoundOn, &p.gSoundOff},
-                               std::pair{&p.gMusicOn, &p.gMusicOff}, std::pair{&p.gVibrateOn, &p.gVibrateOff}}) {
+        for (auto [on, off] :
+             {std::pair{&p.gQualityOn, &p.gQualityOff}, std::pair{&p.gSoundOn, &p.gSoundOff},
+              std::pair{&p.gMusicOn, &p.gMusicOff}, std::pair{&p.gVibrateOn, &p.gVibrateOff}}) {
             const bool a = (*on)->activeSelf();
             const bool b = (*off)->activeSelf();
             out += a && !b ? "on " : !a && b ? "off " : "both? ";

@@ -1,6 +1,6 @@
 #include "game/game_manager.h"
-#include "meta_rig.h"
 #include "menu_rig.h"
+#include "meta_rig.h"
 #include "metagame/bouder_achievment.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"

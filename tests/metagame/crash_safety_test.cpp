@@ -18,9 +18,9 @@ namespace {
 // Everything the player earns and spends lands in these keys.
 const std::vector<std::string>& ProgressKeys() {
     static const std::vector<std::string> keys = {
-        DataParam::SAVEHERO,   DataParam::SAVEACHIEVEMENT,    DataParam::CURRENTHERO,   DataParam::SAVECASTLE,
-        DataParam::CURRENTLEVELCASTLE, DataParam::TOTALCOIN, DataParam::FIRSTTIME, Utils::KEY_CURRENT_DAILY_GIFT,
-        Utils::KEY_DAILY_REWARD};
+        DataParam::SAVEHERO,   DataParam::SAVEACHIEVEMENT,    DataParam::CURRENTHERO,
+        DataParam::SAVECASTLE, DataParam::CURRENTLEVELCASTLE, DataParam::TOTALCOIN,
+        DataParam::FIRSTTIME,  Utils::KEY_CURRENT_DAILY_GIFT, Utils::KEY_DAILY_REWARD};
     return keys;
 }
 
@@ -32,28 +32,14 @@ State Read(PreferenceStore& store) {
     for (const std::string& key : ProgressKeys()) {
         if (!store.HasKey(key)) {
             s[key] = "absent";
-        } else if (key == DataParam::SAVEHERO || key == DataParam::SAVEACHIEVEMENT || key == DataParam::SAVECASTLE ||
-                   key == Utils::KEY_DAILY_REWARD) {
+        } else if (key == DataParam::SAVEHERO || key == DataParam::SAVEACHIEVEMENT ||
+                   key == DataParam::SAVECASTLE || key == Utils::KEY_DAILY_REWARD) {
             s[key] = store.GetString(key, "");
         } else {
             s[key] = std::to_string(store.GetInt(key, 0));
         }
     }
     return s;
-}
-
-void Write(PreferenceStore& store, const State& s) {
-    for (const auto& [key, value] : s) {
-        if (value == "absent") {
-            continue;
-        }
-        if (key == DataParam::SAVEHERO || key == DataParam::SAVEACHIEVEMENT || key == DataParam::SAVECASTLE ||
-            key == Utils::KEY_DAILY_REWARD) {
-            store.SetString(key, value);
-        } else {
-            store.SetInt(key, std::stoi(value));
-        }
-    }
 }
 
 std::string Show(const State& s) {
@@ -66,26 +52,25 @@ std::string Show(const State& s) {
 
 // A player at the menu who earns and spends as fast as the game lets them: the day's gift, the
 // rewards that wait, the cheapest hero they can pay for, and otherwise a won level (its payout
-// and its achievement counts). Round r plays on the r-th day after the first, so a gift waits at
-// the start of each round. Every change goes through the game's own handlers and save paths.
+// and its achievement counts). Every change goes through the game's own handlers and save paths.
 class Player {
 public:
     // The menu, loaded from whatever store is in use now.
-    Player(GameHarness& h, int round) : m_h(h) {
-        h.clock().Set(DateTime(2026, 3, 14, 9, 30, 0).AddDays(round));
+    explicit Player(GameHarness& h) : m_h(h) {
         Preferences::SetInt(Utils::SHOW_SPLASH, 1);
         m_loaded = h.LoadScene("MainMenu");
         h.Frames(1);
     }
     bool loaded() const { return m_loaded && MenuController::instance != nullptr; }
 
-    // Makes `steps` changes, reporting each once it is stored.
+    // Makes `steps` more changes, reporting each (counted from 1 in this call) once it is stored.
     void Play(CrashReporter& reporter, int steps) {
         MenuController& menu = *MenuController::instance;
         DataController& hub = *DataController::instance;
         std::vector<BouderAchievment*> rows = m_h.world().FindObjectsOfType<BouderAchievment>(true);
         reporter.Ready();
-        for (int step = 1; step <= steps; ++step) {
+        for (int n = 1; n <= steps; ++n) {
+            const int step = ++m_steps; // the player's own count, the same in a child and a replay
             int cheapest = -1;
             for (int i = 0; i < hub.heroData.Count(); ++i) {
                 const HeroData::Info& hero = hub.heroData.infos[static_cast<size_t>(i)];
@@ -106,7 +91,8 @@ public:
             } else if (waiting != nullptr) {
                 waiting->DisplayContent();
                 waiting->BtnClaim();
-            } else if (cheapest >= 0 && Utils::currentCoin >= hub.heroData.infos[static_cast<size_t>(cheapest)].price) {
+            } else if (cheapest >= 0 &&
+                       Utils::currentCoin >= hub.heroData.infos[static_cast<size_t>(cheapest)].price) {
                 menu.shopManager->skinShopItem[static_cast<size_t>(cheapest)]->Click();
                 menu.shopManager->BtnUnlock();
             } else {
@@ -118,21 +104,22 @@ public:
                 hub.DoAchievment(4, step % 4);
             }
             m_h.Frames(1); // what was asked to be saved this frame is written at its end
-            reporter.Step(step);
+            reporter.Step(n);
         }
     }
 
 private:
     GameHarness& m_h;
     bool m_loaded = false;
+    int m_steps = 0;
 };
 
 // An in-memory store that notes the progress it holds after every write, single or batched, with
 // the step that made it: a state no kill could have left is one that some write produced.
 class WatchedStore final : public MemoryPreferenceStore {
 public:
-    int step = 0;                                    // the step being played; 0 before any
-    std::vector<std::pair<int, State>> writes;       // after each write: its step and the state
+    int step = 0;                              // the step being played
+    std::vector<std::pair<int, State>> writes; // after each write: its step and the state
 
 protected:
     void Write(std::string_view key, const Value& value) override {
@@ -168,17 +155,19 @@ private:
     bool m_inBatch = false;
 };
 
-// Records the state of the store after each step of a replay, and which step writes belong to.
+// Keeps the state after each step of a replay: states[0] as it starts, states[n] after step n.
 class Recorder final : public CrashReporter {
 public:
     Recorder(WatchedStore& store, std::vector<State>& states) : m_store(store), m_states(states) {}
     void Ready() override {
-        m_states.push_back(Read(m_store));
-        m_store.step = 1;
+        if (m_states.empty()) {
+            m_states.push_back(Read(m_store));
+        }
+        m_store.step = static_cast<int>(m_states.size());
     }
-    void Step(int n) override {
+    void Step(int) override {
         m_states.push_back(Read(m_store));
-        m_store.step = n + 1;
+        m_store.step = static_cast<int>(m_states.size());
     }
 
 private:
@@ -186,79 +175,89 @@ private:
     std::vector<State>& m_states;
 };
 
+// One menu plays in this process, its store in memory and in step with the file. Each round a
+// child is forked from it and plays on into the file until it is killed; then this process
+// replays as many steps as the child reported (and one more when the file holds it) and compares.
 TEST(CrashSafety, AKillAtAnyMomentLeavesTheOldProgressOrTheNewOne) {
-    const std::string dir = ::testing::TempDir() + "kast_crash_" + std::to_string(getpid());
+    // In memory where the system has such a folder: a kill, unlike a power cut, loses nothing the
+    // system holds, and the test need not wait for the disk.
+    const std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : ::testing::TempDir();
+    const std::string dir = base + "kast_crash_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/prefs.db";
 
-    CrashHarness harness(/*seed=*/13, /*maxKillMicros=*/3000);
+    GameHarness h;
+    auto watched = std::make_unique<WatchedStore>();
+    WatchedStore& memory = *watched;
+    Preferences::Use(std::move(watched));
+    Player player(h);
+    ASSERT_TRUE(player.loaded());
+
+    // Kills come within a window long enough for some dozens of steps, however fast this build runs.
+    int window = 3000; // microseconds
+    CrashHarness harness(/*seed=*/13);
+#if defined(__SANITIZE_ADDRESS__)
+    // Forking a process under AddressSanitizer costs a tenth of a second: the sanitizer pass checks
+    // the same paths for memory faults in fewer rounds; the normal build kills 200 times.
+    constexpr int kRounds = 20;
+#else
     constexpr int kRounds = 200;
+#endif
     int killedBetweenStoreAndReport = 0;
-    int longest = 0;
+    int steps = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        State before;
-        {
-            SqlitePreferenceStore store(path);
-            ASSERT_TRUE(store.IsPersistent());
-            before = Read(store);
-        }
-        // The menu is loaded from the stored state before the fork: the child opens the file and
-        // plays on, while this process keeps the menu as it was to replay the same steps.
-        GameHarness h;
-        auto watched = std::make_unique<WatchedStore>();
-        WatchedStore& memory = *watched;
-        Preferences::Use(std::move(watched));
-        Write(memory, before);
-        Player player(h, round);
-        ASSERT_TRUE(player.loaded());
-        CrashHarness::Round r = harness.Run([&](CrashReporter& reporter) {
+        h.clock().Advance(TimeSpan::FromDays(1)); // a gift waits at the start of every round
+        CrashHarness::Round r = harness.Run(window, [&](CrashReporter& reporter) {
             Preferences::Use(std::make_unique<SqlitePreferenceStore>(path));
             player.Play(reporter, 1 << 30);
         });
         ASSERT_TRUE(r.ready);
         ASSERT_FALSE(r.finished);
 
-        // The same player, from the same state, in memory, one step further than was heard.
         std::vector<State> states;
         memory.writes.clear();
         Recorder recorder(memory, states);
-        player.Play(recorder, r.lastStep + 1);
-        ASSERT_EQ(static_cast<int>(states.size()), r.lastStep + 2);
+        player.Play(recorder, r.lastStep);
+        State after;
+        {
+            SqlitePreferenceStore file(path);
+            ASSERT_TRUE(file.IsPersistent());
+            ASSERT_TRUE(file.MovedAsidePath().empty()) << "the store must open whole after a kill";
+            after = Read(file);
+        }
+        if (after != states.back()) {
+            // The kill fell between storing a step and reporting it: the file holds the next one.
+            player.Play(recorder, 1);
+            ++killedBetweenStoreAndReport;
+            ASSERT_EQ(after, states.back()) << "after step " << r.lastStep << " the file holds\n"
+                                            << Show(after) << "which is neither that step's state\n"
+                                            << Show(states[states.size() - 2]) << "nor the next one's\n"
+                                            << Show(states.back());
+        }
         // Every write a step makes leaves the state of that step's end: a kill between two
         // writes of one step would leave something else.
         for (const auto& [step, state] : memory.writes) {
             ASSERT_EQ(state, states[static_cast<size_t>(step)]) << "step " << step << " writes in pieces:\n"
-                                                                 << Show(state) << "before its end\n"
-                                                                 << Show(states[static_cast<size_t>(step)]);
-        }
-
-        SqlitePreferenceStore store(path);
-        ASSERT_TRUE(store.IsPersistent());
-        ASSERT_TRUE(store.MovedAsidePath().empty()) << "the store must open whole after a kill";
-        const State after = Read(store);
-        const State& heard = states[static_cast<size_t>(r.lastStep)];
-        const State& next = states[static_cast<size_t>(r.lastStep + 1)];
-        if (after == next && after != heard) {
-            ++killedBetweenStoreAndReport;
-        } else {
-            ASSERT_EQ(after, heard) << "after step " << r.lastStep << " the store holds\n"
-                                    << Show(after) << "which is neither that step's state\n"
-                                    << Show(heard) << "nor the next one's\n"
-                                    << Show(next);
+                                                                << Show(state) << "before its end\n"
+                                                                << Show(states[static_cast<size_t>(step)]);
         }
         const std::string& coins = after.at(DataParam::TOTALCOIN);
         ASSERT_TRUE(coins == "absent" || std::stoi(coins) >= 0) << coins;
-        longest = std::max(longest, r.lastStep);
+        steps += r.lastStep;
+        if (round < 20 && steps < 5 * (round + 1)) {
+            window *= 2; // a slow build (sanitizers): give the child time to work
+        }
     }
-    // The rounds did earn and spend, and some kills fell between a store and its report.
-    std::printf("crash safety: %d rounds, up to %d steps a round, %d kills between a store and its report\n",
-                kRounds, longest, killedBetweenStoreAndReport);
-    EXPECT_GT(longest, 3);
-    SqlitePreferenceStore store(path);
-    EXPECT_EQ(store.GetString(DataParam::SAVEHERO, "").substr(0, 33), R"([{"unlock":true},{"unlock":true},)")
-        << "a hero was bought over the rounds";
+    std::printf("crash safety: %d rounds, %d steps in all, %d kills between a store and its report, "
+                "kills within %d us\n",
+                kRounds, steps, killedBetweenStoreAndReport, window);
+    EXPECT_GT(steps, 4 * kRounds);
+    if (kRounds >= 100) {
+        EXPECT_GT(killedBetweenStoreAndReport, 0);
+    }
+    EXPECT_TRUE(DataController::instance->savehero[1].unlock) << "a hero was bought over the rounds";
     std::filesystem::remove_all(dir);
 }
 

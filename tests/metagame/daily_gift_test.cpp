@@ -1,5 +1,5 @@
-#include "meta_rig.h"
 #include "menu_rig.h"
+#include "meta_rig.h"
 #include "metagame/reward_item.h"
 #include "metagame/skin_shop_item.h"
 #include "platform/ui/image.h"

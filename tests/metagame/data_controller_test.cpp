@@ -1,9 +1,8 @@
-#include "metagame/data_controller.h"
-
 #include "characters/hero_selection.h"
 #include "game/service_hooks.h"
 #include "game/utils.h"
 #include "meta_rig.h"
+#include "metagame/data_controller.h"
 #include "metagame/data_param.h"
 #include "platform/audio/log_capture.h"
 #include "platform/store/preferences.h"
@@ -13,9 +12,9 @@
 namespace kast {
 namespace {
 
+using test::LogCapture;
 using testing::MakeSaveHub;
 using testing::SevenKeys;
-using test::LogCapture;
 
 constexpr const char* kFourHeroes = "catalogues/fixtures/heroes_four.json";
 constexpr const char* kTwoStages = "catalogues/fixtures/achievements_two_stages.json";
@@ -83,7 +82,8 @@ TEST(DataController, LoadsWhatEarlierVersionsStored) {
 
 TEST(DataController, ALongerStoredArrayIsCutAtTheNextSave) {
     GameHarness h;
-    Preferences::SetString("savehero", R"([{"unlock":true},{"unlock":true},{},{},{"unlock":true},{},{},{"unlock":true}])");
+    Preferences::SetString(
+        "savehero", R"([{"unlock":true},{"unlock":true},{},{},{"unlock":true},{},{},{"unlock":true}])");
     DataController* hub = MakeSaveHub(h, kFourHeroes);
     ASSERT_EQ(hub->savehero.size(), 4u);
     hub->SaveData();

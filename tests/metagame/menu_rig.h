@@ -42,8 +42,12 @@ public:
             calls.push_back("ShowRewardedVideo");
             pendingVideo = std::move(ac);
         };
-        ServiceHooks::EventReward = [this](const std::string& name) { calls.push_back("EventReward " + name); };
-        ServiceHooks::EventUnlockHero = [this](const std::string& name) { calls.push_back("EventUnlockHero " + name); };
+        ServiceHooks::EventReward = [this](const std::string& name) {
+            calls.push_back("EventReward " + name);
+        };
+        ServiceHooks::EventUnlockHero = [this](const std::string& name) {
+            calls.push_back("EventUnlockHero " + name);
+        };
     }
     ~MenuRig() {
         MenuController::openLink = nullptr;

@@ -53,14 +53,15 @@ inline RecordingStore& UseRecordingStore() {
 inline DataController* MakeSaveHub(GameHarness& h, const std::string& heroes = "catalogues/heroes.json",
                                    const std::string& achievements = "catalogues/achievements.json") {
     SceneObject* o = h.Build(R"({ "name": "DataController", "components": [{ "type": "DataController",
-        "heroCatalogue": ")" + heroes + R"(", "achievementCatalogue": ")" + achievements + R"(" }] })");
+        "heroCatalogue": ")" +
+                             heroes + R"(", "achievementCatalogue": ")" + achievements + R"(" }] })");
     return o != nullptr ? o->GetComponent<DataController>() : nullptr;
 }
 
 // The seven keys in the order the save hub writes them.
 inline const std::vector<std::string>& SevenKeys() {
-    static const std::vector<std::string> keys = {"savehero",           "saveachievement", "currenthero",
-                                                  "savecastle",         "currentlevelcastle", "totalcoin",
+    static const std::vector<std::string> keys = {"savehero",   "saveachievement",    "currenthero",
+                                                  "savecastle", "currentlevelcastle", "totalcoin",
                                                   "firsttime"};
     return keys;
 }

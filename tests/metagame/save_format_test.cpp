@@ -41,11 +41,13 @@ TEST(SaveFormat, MergesByPositionIntoTheCatalogueLength) {
     };
     for (const Case& c : {
              Case{"", {false, false, false}, 0},
-             Case{R"([{"unlock":true}])", {true, false, false}, 0},                       // shorter: padded
-             Case{R"([{},{"unlock":true},{},{"unlock":true},{"unlock":true}])", {false, true, false}, 0}, // longer: cut
-             Case{R"([null,{"unlock":true},null])", {false, true, false}, 0},              // null keeps the default
-             Case{R"([{"unlock":true,"extra":3},{"other":1}])", {true, false, false}, 0},  // by member name
-             Case{R"([{"unlock":1},"yes",{"unlock":true}])", {false, false, true}, 2},     // wrong kinds noted
+             Case{R"([{"unlock":true}])", {true, false, false}, 0}, // shorter: padded
+             Case{R"([{},{"unlock":true},{},{"unlock":true},{"unlock":true}])",
+                  {false, true, false},
+                  0},                                                         // longer: cut
+             Case{R"([null,{"unlock":true},null])", {false, true, false}, 0}, // null keeps the default
+             Case{R"([{"unlock":true,"extra":3},{"other":1}])", {true, false, false}, 0}, // by member name
+             Case{R"([{"unlock":1},"yes",{"unlock":true}])", {false, false, true}, 2},    // wrong kinds noted
          }) {
         SCOPED_TRACE(c.text);
         std::vector<SaveHero> list(3);

@@ -1,5 +1,6 @@
 #include "support/crash_harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -52,7 +53,7 @@ bool ReadMessage(int fd, Message& m, int timeoutMs) {
 
 } // namespace
 
-CrashHarness::Round CrashHarness::Run(const std::function<void(CrashReporter&)>& work) {
+CrashHarness::Round CrashHarness::Run(int maxKillMicros, const std::function<void(CrashReporter&)>& work) {
     Round round;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -70,7 +71,7 @@ CrashHarness::Round CrashHarness::Run(const std::function<void(CrashReporter&)>&
         close(fds[0]);
         return round;
     }
-    std::uniform_int_distribution<int> delay(0, m_maxKillMicros);
+    std::uniform_int_distribution<int> delay(0, std::max(0, maxKillMicros));
     round.killAfterMicros = delay(m_random);
 
     Message m{};

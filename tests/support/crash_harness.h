@@ -32,22 +32,21 @@ public:
 class CrashHarness {
 public:
     struct Round {
-        bool ready = false;     // the child got through its set-up before the kill
-        bool finished = false;  // it returned before the kill came
-        int lastStep = 0;       // the last Step heard; 0 for none
+        bool ready = false;    // the child got through its set-up before the kill
+        bool finished = false; // it returned before the kill came
+        int lastStep = 0;      // the last Step heard; 0 for none
         int killAfterMicros = 0;
     };
 
-    // Kills come uniformly between 0 and `maxKillMicros` after the child is ready.
-    CrashHarness(uint64_t seed, int maxKillMicros) : m_random(seed), m_maxKillMicros(maxKillMicros) {}
+    explicit CrashHarness(uint64_t seed) : m_random(seed) {}
 
-    // Forks, runs `work` in the child, kills it, and reports. A child that is not ready within a
-    // few seconds is killed and reported as not ready.
-    Round Run(const std::function<void(CrashReporter&)>& work);
+    // Forks, runs `work` in the child, and kills it at a moment drawn uniformly between 0 and
+    // `maxKillMicros` after it is ready. A child that is not ready within a few seconds is
+    // killed and reported as not ready.
+    Round Run(int maxKillMicros, const std::function<void(CrashReporter&)>& work);
 
 private:
     std::mt19937_64 m_random;
-    int m_maxKillMicros;
 };
 
 } // namespace kast

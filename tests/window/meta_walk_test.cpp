@@ -45,7 +45,8 @@ bool Wears(const Skeleton& sk, const std::string& skinName) {
     const Skin* skin = sk.FindSkin(skinName);
     int matched = 0;
     for (size_t s = 0; skin != nullptr && s < sk.Slots().size(); ++s) {
-        const ShapeAttachment* wanted = skin->GetAttachment(static_cast<int>(s), sk.Slots()[s].AttachmentName());
+        const ShapeAttachment* wanted =
+            skin->GetAttachment(static_cast<int>(s), sk.Slots()[s].AttachmentName());
         if (wanted != nullptr) {
             if (sk.Slots()[s].Attachment() != wanted) {
                 return false;
@@ -99,7 +100,8 @@ public:
             Fail("touch outside any canvas");
             return;
         }
-        Vec2 px = canvas->CanvasToPixels(canvasPoint, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        Vec2 px = canvas->CanvasToPixels(canvasPoint, static_cast<float>(Screen::width),
+                                         static_cast<float>(Screen::height));
         PushFinger(SDL_FINGERDOWN, px);
         m_pendingUp = px;
         m_upIn = 2;
@@ -111,7 +113,9 @@ public:
         }
         Touch(w->RectInCanvas().Center(), w->canvas());
     }
-    template <class T> void Tap(const Ref<T>& r) { Tap(r ? r->gameObject().template GetComponent<Widget>() : nullptr); }
+    template <class T> void Tap(const Ref<T>& r) {
+        Tap(r ? r->gameObject().template GetComponent<Widget>() : nullptr);
+    }
     void Tap(const std::string& name) {
         SceneObject* o = world().Find(name);
         Tap(o != nullptr ? o->GetComponent<Widget>() : nullptr);
@@ -169,10 +173,18 @@ private:
     int m_upIn = 0;
 };
 
-MenuController& Menu() { return *MenuController::instance; }
-DataController& Hub() { return *DataController::instance; }
-bool Open(const PopupPanel* p) { return p != nullptr && p->isOpen(); }
-bool Hidden(const Component* c) { return c == nullptr || !c->gameObject().activeInHierarchy(); }
+MenuController& Menu() {
+    return *MenuController::instance;
+}
+DataController& Hub() {
+    return *DataController::instance;
+}
+bool Open(const PopupPanel* p) {
+    return p != nullptr && p->isOpen();
+}
+bool Hidden(const Component* c) {
+    return c == nullptr || !c->gameObject().activeInHierarchy();
+}
 // The widget of the first object of that name below `root`.
 Widget* ChildWidget(SceneObject& root, const std::string& name) {
     for (Transform* child : root.transform.children()) {
@@ -190,16 +202,21 @@ Widget* ChildWidget(SceneObject& root, const std::string& name) {
 // The first start: splash, the day's gift, a hero bought and chosen, level 1 won with him, the
 // achievement the win earned claimed from the menu the play screen opens, and the window closed.
 Routine FirstStart(Walker& w) {
-    co_await w.Until("the splash", [] { return MenuController::instance != nullptr && Menu().SplashScreen->activeInHierarchy(); });
+    co_await w.Until("the splash", [] {
+        return MenuController::instance != nullptr && Menu().SplashScreen->activeInHierarchy();
+    });
     w.Capture("walk_01_splash");
-    co_await w.Until("the start button", [] { return Menu().StartBtn->interactable; }, 12.0f);
+    co_await w.Until(
+        "the start button", [] { return Menu().StartBtn->interactable; }, 12.0f);
     w.Tap(Menu().StartBtn);
     co_await w.Until("the menu", [] { return !Menu().SplashScreen->activeInHierarchy(); });
     co_await w.Frames(10);
     w.Capture("walk_02_menu");
 
     w.Tap("BtnDailyGift");
-    co_await w.Until("the daily gift", [] { return Open(Menu()._dailyGiftPanel.Get()) && !Menu()._dailyGiftPanel->anim->isPlaying(); });
+    co_await w.Until("the daily gift", [] {
+        return Open(Menu()._dailyGiftPanel.Get()) && !Menu()._dailyGiftPanel->anim->isPlaying();
+    });
     w.Capture("walk_03_gift");
     w.Tap(Menu()._dailyGiftPanel->btnClaim);
     co_await w.Until("the gift's 1000 coins", [] { return Utils::currentCoin == 1000; });
@@ -209,15 +226,18 @@ Routine FirstStart(Walker& w) {
     co_await w.Until("the gift closed", [] { return Hidden(Menu()._dailyGiftPanel.Get()); });
 
     w.Tap("BtnShop");
-    co_await w.Until("the hero shop", [] { return Open(Menu().shopManager.Get()) && !Menu().shopManager->anim->isPlaying(); });
+    co_await w.Until("the hero shop",
+                     [] { return Open(Menu().shopManager.Get()) && !Menu().shopManager->anim->isPlaying(); });
     SkinShopManager& shop = *Menu().shopManager;
     Widget* ninja = shop.skinShopItem[1]->transform().parent()->gameObject().GetComponent<Widget>();
     w.Tap(ninja);
-    co_await w.Until("the ninja's price", [&shop] { return shop.btnBuyNow->gameObject().activeInHierarchy(); });
+    co_await w.Until("the ninja's price",
+                     [&shop] { return shop.btnBuyNow->gameObject().activeInHierarchy(); });
     co_await w.Frames(5);
     w.Capture("walk_05_shop_buy");
     w.Tap(shop.btnBuyNow);
-    co_await w.Until("the ninja bought", [] { return Hub().savehero[1].unlock && Utils::currentCoin == 500; });
+    co_await w.Until("the ninja bought",
+                     [] { return Hub().savehero[1].unlock && Utils::currentCoin == 500; });
     w.Tap(ninja);
     co_await w.Until("the ninja chosen", [] { return DataParam::currentHero == 1; });
     co_await w.Frames(5);
@@ -227,7 +247,8 @@ Routine FirstStart(Walker& w) {
 
     w.Tap("BtnPlay");
     co_await w.Until("level 1 playing", [] {
-        return GameManager::Instance != nullptr && GameManager::Instance->gameState == GameManager::GAMESTATE::PLAYING;
+        return GameManager::Instance != nullptr &&
+               GameManager::Instance->gameState == GameManager::GAMESTATE::PLAYING;
     });
     PlayerManager* hero = w.world().FindObjectOfType<PlayerManager>();
     if (hero == nullptr || !hero->saPlayer || !Wears(hero->saPlayer->skeleton(), "ninja")) {
@@ -236,7 +257,8 @@ Routine FirstStart(Walker& w) {
     }
     w.Capture("walk_06_level_with_ninja");
     w.TapWorld({-1.25f, -0.55f}); // the pin over the gems
-    co_await w.Until("the win", [] { return GameManager::Instance->panelLook() == GameManager::PanelLook::Win; }, 20.0f);
+    co_await w.Until(
+        "the win", [] { return GameManager::Instance->panelLook() == GameManager::PanelLook::Win; }, 20.0f);
     co_await w.Until("the payout shown", [] { return GameManager::Instance->txtCoin->text == "600"; });
     co_await w.Frames(90);
     w.Capture("walk_07_win");
@@ -245,12 +267,17 @@ Routine FirstStart(Walker& w) {
         return MenuController::instance != nullptr && Open(Menu().achievementPanel.Get()) &&
                !Menu().achievementPanel->anim->isPlaying();
     });
+    if (!w.ok()) {
+        co_return; // still in the level: nothing below is there to touch
+    }
     if (Menu().txtCoin->text != "600") {
         w.Fail("the menu shows " + Menu().txtCoin->text + " coins, not 600");
     }
     ScrollView& list = *Menu().achievementPanel->sc;
     co_await w.Drag(list.widget(), 400.0f); // back up to the first row
-    co_await w.Until("the list at its top", [&list] { return list.verticalNormalizedPosition() > 0.99f && list.velocity() == 0.0f; });
+    co_await w.Until("the list at its top", [&list] {
+        return list.verticalNormalizedPosition() > 0.99f && list.velocity() == 0.0f;
+    });
     BouderAchievment* first = nullptr;
     for (BouderAchievment* row : w.world().FindObjectsOfType<BouderAchievment>()) {
         first = row->index == 0 ? row : first;
@@ -274,8 +301,11 @@ Routine FirstStart(Walker& w) {
 
 // The second start finds everything where the first left it, then leaves through the back key.
 Routine SecondStart(Walker& w) {
-    co_await w.Until("the splash again", [] { return MenuController::instance != nullptr && Menu().SplashScreen->activeInHierarchy(); });
-    co_await w.Until("the start button", [] { return Menu().StartBtn->interactable; }, 12.0f);
+    co_await w.Until("the splash again", [] {
+        return MenuController::instance != nullptr && Menu().SplashScreen->activeInHierarchy();
+    });
+    co_await w.Until(
+        "the start button", [] { return Menu().StartBtn->interactable; }, 12.0f);
     w.Tap(Menu().StartBtn);
     co_await w.Until("the menu", [] { return !Menu().SplashScreen->activeInHierarchy(); });
     co_await w.Frames(5);
@@ -309,7 +339,8 @@ Routine SecondStart(Walker& w) {
     w.Tap("BtnDailyGift");
     co_await w.Until("the daily gift", [] { return Open(Menu()._dailyGiftPanel.Get()); });
     DailyGiftPanel& gift = *Menu()._dailyGiftPanel;
-    if (gift.btnClaim->gameObject().activeInHierarchy() || gift._allRewardItems[0]->imgPreview->sprite != gift._allRewardItems[0]->sprHasClaim) {
+    if (gift.btnClaim->gameObject().activeInHierarchy() ||
+        gift._allRewardItems[0]->imgPreview->sprite != gift._allRewardItems[0]->sprHasClaim) {
         w.Fail("the gift calendar does not show today's claim");
     }
     gift.OnClosePanel();
@@ -352,7 +383,8 @@ TEST(MetaWalk, FromAFirstStartToASecondOneInARealWindow) {
     RegisterEngineComponents();
     RegisterGameComponents();
     Content::SetRoot(KAST_CONTENT_DIR);
-    Clocks::Use(std::make_unique<FakeClock>(DateTime(2026, 5, 20, 18, 0, 0))); // no midnight between the starts
+    Clocks::Use(
+        std::make_unique<FakeClock>(DateTime(2026, 5, 20, 18, 0, 0))); // no midnight between the starts
     const char* shots = std::getenv("KAST_WALK_SHOTS");
 
     std::vector<std::string> log;
@@ -372,7 +404,8 @@ TEST(MetaWalk, FromAFirstStartToASecondOneInARealWindow) {
 
     failures = RunApp(SecondStart, shots != nullptr ? shots : "", log);
     for (const std::string& f : failures) {
-        ADD_FAILURE() << "second start: " << f << " (after: " << (log.empty() ? "nothing" : log.back()) << ")";
+        ADD_FAILURE() << "second start: " << f << " (after: " << (log.empty() ? "nothing" : log.back())
+                      << ")";
     }
     Preferences::Use(nullptr);
     Clocks::Use(nullptr);

@@ -3,7 +3,6 @@
 #include "platform/core/log.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace kast {

@@ -179,7 +179,8 @@ void ParticleEffect::Clear() {
 }
 
 int ParticleEffect::drawnCount() const {
-    return static_cast<int>(std::count_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.drawn; }));
+    return static_cast<int>(
+        std::count_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.drawn; }));
 }
 
 void ParticleEffect::Emit(int count) {
