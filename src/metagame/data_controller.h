@@ -58,7 +58,6 @@ public:
     // The player earned or paid for something: the state is written at the end of this frame,
     // once however many changes the frame made.
     void RequestSave() { m_saveRequested = true; }
-    bool saveRequested() const { return m_saveRequested; }
 
     // Counts `add` toward achievement `index` unless its reward already waits.
     void DoAchievment(int index, int add);
