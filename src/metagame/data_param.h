@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/store/date_time.h"
-
 namespace kast {
 
 // The save hub's preference keys and the few values that sit beside it for the whole run: the
-// selected hero, the castle level, the first-run marker and the ad-pacing numbers the remote
-// configuration delivers.
+// selected hero, the castle level and the first-run marker. (The ad-pacing numbers that the
+// remote configuration delivers live with MyAnalytic, which fetches them; nothing else reads
+// them.)
 class DataParam {
 public:
     static constexpr const char* CURRENTHERO = "currenthero";
@@ -20,14 +19,6 @@ public:
     static inline int currentHero = 0;        // index in the hero catalogue; loaded by the save hub
     static inline int currentLevelCastle = 0; // index into the castle's price list of the next piece
     static inline int firsttime = 0;          // loaded and written back unchanged
-
-    // Ad pacing, as the remote configuration delivered it; never persisted.
-    static inline int levelpassshowad = 2;
-    static inline int delayshowAds = 2;
-    static inline float timedelayShowAds = 30.0f; // seconds
-
-    // Ad-pacing timestamp: the local time when it was first asked for.
-    static DateTime& oldTimeShowAds();
 };
 
 } // namespace kast
