@@ -1,6 +1,7 @@
 #include "services/my_analytic.h"
 
 #include "game/service_hooks.h"
+#include "metagame/data_param.h"
 #include "platform/core/log.h"
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/services.h"
@@ -166,9 +167,9 @@ void MyAnalytic::FetchComplete(const std::shared_future<void>& /*fetchTask*/) {
     }
     // In this order; the first value that is not a whole number stops the rest.
     const std::pair<const std::string*, void (*)(int)> targets[] = {
-        {&DELAYSHOWAD, [](int v) { delayshowAds = v; }},
-        {&TIMEDELAYSHOWAD, [](int v) { timedelayShowAds = static_cast<float>(v); }},
-        {&LEVELPASSSHOWAD, [](int v) { levelpassshowad = v; }},
+        {&DELAYSHOWAD, [](int v) { DataParam::delayshowAds = v; }},
+        {&TIMEDELAYSHOWAD, [](int v) { DataParam::timedelayShowAds = static_cast<float>(v); }},
+        {&LEVELPASSSHOWAD, [](int v) { DataParam::levelpassshowad = v; }},
     };
     for (const auto& [key, store] : targets) {
         const std::string text = remote->GetValue(*key);
@@ -180,8 +181,8 @@ void MyAnalytic::FetchComplete(const std::shared_future<void>& /*fetchTask*/) {
         }
         store(value);
     }
-    log::Info("Delay show ad:", delayshowAds, ": time delay show ad", timedelayShowAds,
-              ": level pass show ad", levelpassshowad);
+    log::Info("Delay show ad:", DataParam::delayshowAds, ": time delay show ad", DataParam::timedelayShowAds,
+              ": level pass show ad", DataParam::levelpassshowad);
 }
 
 } // namespace kast

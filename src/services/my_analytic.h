@@ -28,12 +28,6 @@ public:
     std::string LEVELPASSSHOWAD = "FirstOpenDelay";
     RemoteConfigService::Values defauls; // the defaults handed to remote configuration
 
-    // The fetched pacing numbers, before the first fetch their start values. Nothing in the game
-    // decides on them: interstitials follow the rules of the places that ask for them.
-    static inline int delayshowAds = 2;
-    static inline float timedelayShowAds = 30.0f;
-    static inline int levelpassshowad = 2;
-
     // "event_level_start_12" and the like; numbers in decimal, no leading zeros.
     static void EventLevelStart(int level);
     static void EventLevelCompleted(int level);

@@ -160,9 +160,9 @@ TEST(MyAnalyticRemote, EachOutcomeOfAFetchStoresWhatItMay) {
             EXPECT_NEAR(static_cast<double>(info.throttledEndTime), static_cast<double>(NowMs() + 120000),
                         10000.0);
         }
-        EXPECT_EQ(MyAnalytic::delayshowAds, c.levelDelay);
-        EXPECT_FLOAT_EQ(MyAnalytic::timedelayShowAds, c.timeDelay);
-        EXPECT_EQ(MyAnalytic::levelpassshowad, c.firstOpen);
+        EXPECT_EQ(DataParam::delayshowAds, c.levelDelay);
+        EXPECT_FLOAT_EQ(DataParam::timedelayShowAds, c.timeDelay);
+        EXPECT_EQ(DataParam::levelpassshowad, c.firstOpen);
     }
 }
 
@@ -174,9 +174,9 @@ TEST(MyAnalyticRemote, WithNoServerAtAllTheDefaultsAreStored) {
         RemoteScene scene(source);
         ASSERT_TRUE(scene.SetUp());
         EXPECT_EQ(scene.services.remote().Info().lastFetchStatus, LastFetchStatus::Failure);
-        EXPECT_EQ(MyAnalytic::delayshowAds, 2);
-        EXPECT_FLOAT_EQ(MyAnalytic::timedelayShowAds, 30.0f);
-        EXPECT_EQ(MyAnalytic::levelpassshowad, 5); // the registered default, not the start value
+        EXPECT_EQ(DataParam::delayshowAds, 2);
+        EXPECT_FLOAT_EQ(DataParam::timedelayShowAds, 30.0f);
+        EXPECT_EQ(DataParam::levelpassshowad, 5); // the registered default, not the start value
     }
 }
 
@@ -185,9 +185,9 @@ TEST(MyAnalyticRemote, TheShippedFileServesTheShippedValues) {
     ASSERT_TRUE(scene.SetUp());
     EXPECT_TRUE(scene.analytic->initialized);
     EXPECT_EQ(scene.services.remote().Info().lastFetchStatus, LastFetchStatus::Success);
-    EXPECT_EQ(MyAnalytic::delayshowAds, 2);
-    EXPECT_FLOAT_EQ(MyAnalytic::timedelayShowAds, 30.0f);
-    EXPECT_EQ(MyAnalytic::levelpassshowad, 5);
+    EXPECT_EQ(DataParam::delayshowAds, 2);
+    EXPECT_FLOAT_EQ(DataParam::timedelayShowAds, 30.0f);
+    EXPECT_EQ(DataParam::levelpassshowad, 5);
 }
 
 TEST(MyAnalyticRemote, AThrottledSourceIsLeftAloneUntilItsTimeAndFreshValuesAreNotFetchedAgain) {
@@ -212,7 +212,7 @@ TEST(MyAnalyticRemote, AThrottledSourceIsLeftAloneUntilItsTimeAndFreshValuesAreN
     ASSERT_TRUE(scene.Finish(scene.analytic->FetchDataAsync()));
     EXPECT_EQ(requests, 1); // the values of the first fetch are fresh enough
     EXPECT_EQ(scene.services.remote().Info().lastFetchStatus, LastFetchStatus::Success);
-    EXPECT_EQ(MyAnalytic::delayshowAds, 6);
+    EXPECT_EQ(DataParam::delayshowAds, 6);
 }
 
 TEST(MyAnalyticRemote, AFetchThatEndsWhileAnotherIsOnItsWayReadsPending) {
@@ -236,7 +236,7 @@ TEST(MyAnalyticRemote, AFetchThatEndsWhileAnotherIsOnItsWayReadsPending) {
         ASSERT_TRUE(WaitFor(scene.h.driver(), [&] { return requests == 3; }));
         ASSERT_TRUE(scene.Finish(first));
         EXPECT_TRUE(logs.Has(log::Level::Info, {"Latest Fetch call still pending."}));
-        EXPECT_EQ(MyAnalytic::delayshowAds, 3); // the values active so far are still stored
+        EXPECT_EQ(DataParam::delayshowAds, 3); // the values active so far are still stored
         release.set_value();
         ASSERT_TRUE(scene.Finish(second));
     }
@@ -252,7 +252,7 @@ TEST(MyAnalyticRemote, UnavailableDependenciesRegisterNoDefaultsAndFetchNothing)
     h.Run(0.5f);
     EXPECT_FALSE(o->GetComponent<MyAnalytic>()->initialized);
     EXPECT_FALSE(o->GetComponent<MyAnalytic>()->setUpFetch().valid());
-    EXPECT_EQ(MyAnalytic::levelpassshowad, 2); // the start value
+    EXPECT_EQ(DataParam::levelpassshowad, 2); // the start value
 }
 
 TEST(MyAnalyticRemote, WholeNumbersAreReadStrictly) {

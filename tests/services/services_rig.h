@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/service_hooks.h"
+#include "metagame/data_param.h"
 #include "platform/app/driver.h"
 #include "platform/input/input.h"
 #include "platform/services/ad_overlay.h"
@@ -95,9 +96,9 @@ public:
     }
 
     static void ResetPacing() {
-        MyAnalytic::delayshowAds = 2;
-        MyAnalytic::timedelayShowAds = 30.0f;
-        MyAnalytic::levelpassshowad = 2;
+        DataParam::delayshowAds = 2;
+        DataParam::timedelayShowAds = 30.0f;
+        DataParam::levelpassshowad = 2;
     }
 
 private:
