@@ -227,9 +227,6 @@ struct ParticleSolver::Cells {
     int CellY(float y) const { return std::clamp(static_cast<int>((y - y0) / size), 0, ny - 1); }
 };
 
-ParticleSolver::ParticleSolver() : m_cells(std::make_unique<Cells>()) {}
-ParticleSolver::~ParticleSolver() = default;
-
 // ---- gathering ------------------------------------------------------------------------------
 
 void ParticleSolver::Gather(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, uint64_t epoch) {
@@ -583,6 +580,10 @@ struct ParticleSolver::WorldTouch {
     b2Vec2 point;
     float separation;
 };
+
+// Here, once every part of the solver is a whole type.
+ParticleSolver::ParticleSolver() : m_cells(std::make_unique<Cells>()) {}
+ParticleSolver::~ParticleSolver() = default;
 
 // One look at each particle's circle and each world collider near it serves both the messages and
 // the solve: what touches now (m_worldTouches, triggers on either side included) and the solid
