@@ -1,11 +1,14 @@
 #include "platform/content/content.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/content/content_limits.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 
@@ -36,16 +39,27 @@ struct BuildState {
     ContentErrors errors;
     std::vector<PendingRef> refs;
     std::unordered_map<std::string, SceneObject*> ids;
+    std::vector<SceneObject*> roots; // the top objects built so far, for undoing a failed build
     int generated = 0;
+    int objects = 0; // object descriptions expanded, instances included
 };
 
+// The text under `key` of a content object; `fallback` when it has none or it is no text.
+std::string TextOr(const Json& node, const char* key, const std::string& fallback) {
+    if (node.is_object()) {
+        auto it = node.find(key);
+        if (it != node.end() && it->is_string()) {
+            return it->get<std::string>();
+        }
+    }
+    return fallback;
+}
+
 std::string ObjectLabel(const std::string& parentPath, const Json& node) {
-    std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
-                           ? node["name"].get<std::string>()
-                           : std::string("Object");
+    std::string name = TextOr(node, "name", "Object");
     std::string label = parentPath.empty() ? name : parentPath + "/" + name;
-    if (node.is_object() && node.contains("id") && node["id"].is_string()) {
-        label += " (id " + node["id"].get<std::string>() + ")";
+    if (std::string id = TextOr(node, "id", {}); !id.empty()) {
+        label += " (id " + id + ")";
     }
     return label;
 }
@@ -61,19 +75,21 @@ Json* FindByPath(Json& node, const std::string& path) {
         return nullptr;
     }
     for (Json& child : node["children"]) {
-        if (child.value("name", std::string()) == head) {
+        if (TextOr(child, "name", {}) == head) {
             return slash == std::string::npos ? &child : FindByPath(child, path.substr(slash + 1));
         }
     }
     return nullptr;
 }
 
-Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth);
+// `depth` counts templates inside one another, `level` objects inside one another.
+Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth,
+            int level);
 
 void ExpandList(const Json& list, const std::string& file, const std::string& scope, BuildState& st, int depth,
-                Json& out) {
+                int level, Json& out) {
     for (const Json& child : list) {
-        Json e = Expand(child, file, scope, st, depth);
+        Json e = Expand(child, file, scope, st, depth, level);
         if (!e.is_null()) {
             out.push_back(std::move(e));
         }
@@ -93,9 +109,23 @@ Json ScopedComponents(const Json& comps, const std::string& file, const std::str
     return out;
 }
 
-Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth) {
+Json Expand(const Json& node, const std::string& file, const std::string& scope, BuildState& st, int depth,
+            int level) {
     if (!node.is_object()) {
-        st.errors.push_back({file, {}, {}, "an object must be a JSON object {...}, found " + node.dump()});
+        st.errors.push_back({file, {}, {}, "an object must be a JSON object {...}, found " + JsonExcerpt(node)});
+        return nullptr;
+    }
+    if (level > ContentLimits::kObjectDepth) {
+        st.errors.push_back({file, ObjectLabel({}, node), "children",
+                             "objects nest deeper than " + std::to_string(ContentLimits::kObjectDepth) + " levels"});
+        return nullptr;
+    }
+    if (++st.objects > ContentLimits::kObjects) {
+        if (st.objects == ContentLimits::kObjects + 1) {
+            st.errors.push_back({file, ObjectLabel({}, node), {},
+                                 "the template makes more than " + std::to_string(ContentLimits::kObjects) +
+                                     " objects"});
+        }
         return nullptr;
     }
     if (depth > kMaxPrefabDepth) {
@@ -113,7 +143,7 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
         }
         if (node.contains("children") && node["children"].is_array()) {
             Json kids = Json::array();
-            ExpandList(node["children"], file, scope, st, depth, kids);
+            ExpandList(node["children"], file, scope, st, depth, level + 1, kids);
             out["children"] = std::move(kids);
         }
         return out;
@@ -130,10 +160,13 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
         st.errors.back().field = "prefab";
         return nullptr;
     }
-    std::string instanceId = node.contains("id") && node["id"].is_string() ? node["id"].get<std::string>()
-                                                                            : "#" + std::to_string(++st.generated);
+    std::string instanceId = TextOr(node, "id", {});
+    if (instanceId.empty()) {
+        instanceId = "#" + std::to_string(++st.generated);
+    }
     std::string innerScope = scope + instanceId + "/";
-    Json out = Expand(*base, prefabFile, innerScope, st, depth + 1);
+    --st.objects; // the instance is the template's root, counted there
+    Json out = Expand(*base, prefabFile, innerScope, st, depth + 1, level);
     if (out.is_null()) {
         return nullptr;
     }
@@ -162,7 +195,7 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
         if (!kids.is_array()) {
             kids = Json::array();
         }
-        ExpandList(node["children"], file, scope, st, depth, kids);
+        ExpandList(node["children"], file, scope, st, depth, level + 1, kids);
     }
     if (node.contains("override")) {
         const Json& ov = node["override"];
@@ -184,9 +217,9 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
                 }
                 // A component type: merge its fields into the first component of that type.
                 bool found = false;
-                if (target->contains("components")) {
+                if (target->contains("components") && (*target)["components"].is_array()) {
                     for (Json& c : (*target)["components"]) {
-                        if (c.value("type", std::string()) == kv.key() && kv.value().is_object()) {
+                        if (c.is_object() && TextOr(c, "type", {}) == kv.key() && kv.value().is_object()) {
                             for (auto f = kv.value().begin(); f != kv.value().end(); ++f) {
                                 c[f.key()] = f.value();
                             }
@@ -207,10 +240,10 @@ Json Expand(const Json& node, const std::string& file, const std::string& scope,
 
 SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& parentPath, BuildState& st) {
     World& world = *st.world;
-    std::string file = node.value("$file", std::string());
+    std::string file = TextOr(node, "$file", {});
     std::string label = ObjectLabel(parentPath, node);
-    std::string path = parentPath.empty() ? node.value("name", std::string("Object"))
-                                          : parentPath + "/" + node.value("name", std::string("Object"));
+    std::string path = parentPath.empty() ? TextOr(node, "name", "Object")
+                                          : parentPath + "/" + TextOr(node, "name", "Object");
     ReadContext ctx;
     ctx.file = file;
     ctx.object = label;
@@ -226,17 +259,16 @@ SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& p
         }
     }
     SceneObject& o = world.CreateObject(name, parent);
+    if (parentPath.empty()) {
+        st.roots.push_back(&o);
+    }
 
-    // The object's own keys go through a reader too, so they get the same checks.
+    // The object's own keys go through a reader too, so they get the same checks (and ranges).
     JsonReader keys(node, ctx);
     keys("tag", o.tag);
     int layer = 0;
     keys("layer", layer);
-    if (layer < 0 || layer > 31) {
-        ctx.Error("layer", "a layer is 0..31");
-    } else {
-        o.SetLayer(layer);
-    }
+    o.SetLayer(layer);
     Vec2 pos;
     float rot = 0.0f;
     Vec2 scale{1, 1};
@@ -248,6 +280,18 @@ SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& p
     o.transform.SetLocalPosition(pos);
     o.transform.SetLocalRotation(rot);
     o.transform.SetLocalScale(scale);
+    // Each key within its range can still add up, down a deep tree, to more than drawing and
+    // physics take.
+    const Vec2 wp = o.transform.position();
+    const Vec2 ws = o.transform.lossyScale();
+    if (!(std::fabs(wp.x) <= ContentLimits::kWorldPosition && std::fabs(wp.y) <= ContentLimits::kWorldPosition)) {
+        ctx.Error("position", "with its parents' places and scales the object lies farther than " +
+                                  std::to_string(static_cast<int>(ContentLimits::kWorldPosition)) + " from the origin");
+    }
+    if (!(std::fabs(ws.x) <= ContentLimits::kWorldScale && std::fabs(ws.y) <= ContentLimits::kWorldScale)) {
+        ctx.Error("scale", "with its parents' scales the object is scaled more than " +
+                               std::to_string(static_cast<int>(ContentLimits::kWorldScale)) + " times");
+    }
     std::string id;
     keys("id", id);
     keys.CheckUnknown({"name", "components", "children", "$file", "prefab", "override", "$scope", "$alias"});
@@ -257,27 +301,40 @@ SceneObject* BuildNode(const Json& node, Transform* parent, const std::string& p
             ctx.Error("id", "the id '" + id + "' is used twice");
         }
     }
-    if (node.contains("$alias") && node["$alias"].is_string()) {
-        st.ids.emplace(node["$alias"].get<std::string>(), &o);
+    if (std::string alias = TextOr(node, "$alias", {}); !alias.empty()) {
+        st.ids.emplace(alias, &o);
     }
 
     if (node.contains("components")) {
         if (!node["components"].is_array()) {
             ctx.Error("components", "expected a list of components");
+        } else if (node["components"].size() > static_cast<size_t>(ContentLimits::kComponents)) {
+            ctx.Error("components", "more than " + std::to_string(ContentLimits::kComponents) +
+                                        " components on one object");
         } else {
             for (const Json& c : node["components"]) {
-                std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                if (!c.is_object()) {
+                    ctx.Error("components", "a component must be an object {...}, found " + JsonExcerpt(c));
+                    continue;
+                }
+                auto typeNode = c.find("type");
+                if (typeNode == c.end() || !typeNode->is_string()) {
+                    ctx.Error("components", typeNode == c.end() ? "a component needs a \"type\""
+                                                                : "a component's \"type\" is the name of a type, found " +
+                                                                      JsonExcerpt(*typeNode));
+                    continue;
+                }
+                const std::string type = typeNode->get<std::string>();
                 const ComponentRegistry::Entry* entry = ComponentRegistry::Find(type);
                 if (entry == nullptr) {
-                    ctx.Error(type.empty() ? "components" : type,
-                              type.empty() ? "a component needs a \"type\"" : "no component type '" + type + "'");
+                    ctx.Error(type, "no component type '" + type + "'");
                     continue;
                 }
                 std::unique_ptr<Component> comp = entry->create();
                 ReadContext cctx = ctx;
                 cctx.component = type;
-                cctx.scope = c.value("$scope", std::string());
-                cctx.file = c.value("$file", file);
+                cctx.scope = TextOr(c, "$scope", {});
+                cctx.file = TextOr(c, "$file", file);
                 JsonReader reader(c, cctx);
                 bool enabled = true;
                 reader("enabled", enabled);
@@ -350,27 +407,53 @@ void ResolveRefs(BuildState& st) {
     }
 }
 
-SceneObject* Finish(World& world, SceneObject* root, BuildState& st, ContentErrors* errors) {
-    ResolveRefs(st);
+// Ends a build: on any error every object it made goes again, unwoken, and the errors are logged
+// and handed on. True when the build stands.
+bool Finish(World& world, BuildState& st, ContentErrors* errors) {
     if (!st.errors.empty()) {
-        if (root != nullptr) {
-            root->SetActive(false); // nothing of a broken template wakes
+        for (SceneObject* r : st.roots) {
+            r->SetActive(false); // nothing of a broken template wakes
         }
     }
     world.EndBatch();
-    if (!st.errors.empty()) {
-        for (const ContentError& e : st.errors) {
-            log::Error(e.ToString());
-        }
-        if (root != nullptr) {
-            world.DestroyImmediate(*root);
-        }
-        if (errors != nullptr) {
-            errors->insert(errors->end(), st.errors.begin(), st.errors.end());
-        }
-        return nullptr;
+    if (st.errors.empty()) {
+        return true;
     }
-    return root;
+    for (const ContentError& e : st.errors) {
+        log::Error(e.ToString());
+    }
+    for (SceneObject* r : st.roots) {
+        world.DestroyImmediate(*r);
+    }
+    if (errors != nullptr) {
+        errors->insert(errors->end(), st.errors.begin(), st.errors.end());
+    }
+    return false;
+}
+
+// Builds the objects `nodes` describe, each a top object (under `parent`). Whatever goes wrong
+// inside stays inside: a fault the checks missed becomes an error of the file, not a crash.
+bool BuildAll(World& world, const std::vector<const Json*>& nodes, const std::string& file, Transform* parent,
+              BuildState& st) {
+    st.world = &world;
+    world.BeginBatch();
+    try {
+        for (const Json* node : nodes) {
+            if (!JsonDepthWithin(*node, ContentLimits::Text().depth)) {
+                st.errors.push_back({file, {}, {}, "lists and objects nest deeper than " +
+                                                       std::to_string(ContentLimits::Text().depth) + " levels"});
+                continue;
+            }
+            Json expanded = Expand(*node, file, {}, st, 0, 1);
+            if (!expanded.is_null() && st.objects <= ContentLimits::kObjects) {
+                BuildNode(expanded, parent, {}, st);
+            }
+        }
+        ResolveRefs(st);
+    } catch (const std::exception& e) {
+        st.errors.push_back({file, {}, {}, std::string("an internal fault while reading: ") + e.what()});
+    }
+    return Finish(world, st, nullptr);
 }
 
 } // namespace
@@ -409,23 +492,24 @@ const Json* Content::LoadJson(const std::string& relativePath, ContentErrors* er
     if (relativePath.find("..") != std::string::npos) {
         return fail("content paths stay inside the content folder");
     }
-    std::ifstream in(Root() + "/" + relativePath, std::ios::binary);
+    const std::string full = Root() + "/" + relativePath;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        return fail(std::filesystem::exists(full, ec) ? "not a plain file" : "no such content file");
+    }
+    if (std::filesystem::file_size(full, ec) > ContentLimits::Text().textBytes) {
+        return fail("larger than " + std::to_string(ContentLimits::Text().textBytes) + " bytes");
+    }
+    std::ifstream in(full, std::ios::binary);
     if (!in) {
-        return fail("no such content file");
+        return fail("cannot be read");
     }
     std::stringstream text;
     text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        // Parse again with exceptions only to learn where it broke.
-        std::string where;
-        try {
-            Json probe = Json::parse(text.str());
-            (void)probe;
-        } catch (const Json::parse_error& e) {
-            where = e.what();
-        }
-        return fail("not valid JSON (" + where + ")");
+    Json parsed;
+    std::string why;
+    if (!ParseJsonText(text.str(), parsed, why, ContentLimits::Text())) {
+        return fail(why);
     }
     return &cache.emplace(relativePath, std::move(parsed)).first->second;
 }
@@ -433,14 +517,13 @@ const Json* Content::LoadJson(const std::string& relativePath, ContentErrors* er
 SceneObject* Content::Build(World& world, const Json& node, const std::string& file, Transform* parent,
                             ContentErrors* errors) {
     BuildState st;
-    st.world = &world;
-    world.BeginBatch();
-    Json expanded = Expand(node, file, {}, st, 0);
-    SceneObject* root = nullptr;
-    if (!expanded.is_null()) {
-        root = BuildNode(expanded, parent, parent != nullptr ? std::string() : std::string(), st);
+    if (!BuildAll(world, {&node}, file, parent, st)) {
+        if (errors != nullptr) {
+            errors->insert(errors->end(), st.errors.begin(), st.errors.end());
+        }
+        return nullptr;
     }
-    return Finish(world, root, st, errors);
+    return st.roots.empty() ? nullptr : st.roots.front();
 }
 
 SceneObject* Content::Instantiate(World& world, const std::string& prefab, Vec2 position, Transform* parent,
@@ -568,30 +651,12 @@ bool Content::LoadScene(World& world, const std::string& name, ContentErrors* er
         }
         return false;
     }
-    BuildState st;
-    st.world = &world;
-    world.BeginBatch();
-    std::vector<SceneObject*> roots;
+    std::vector<const Json*> nodes;
     for (const Json& node : (*scene)["objects"]) {
-        Json expanded = Expand(node, file, {}, st, 0);
-        if (!expanded.is_null()) {
-            roots.push_back(BuildNode(expanded, nullptr, {}, st));
-        }
+        nodes.push_back(&node);
     }
-    ResolveRefs(st);
-    if (!st.errors.empty()) {
-        for (SceneObject* r : roots) {
-            r->SetActive(false);
-        }
-    }
-    world.EndBatch();
-    if (!st.errors.empty()) {
-        for (const ContentError& e : st.errors) {
-            log::Error(e.ToString());
-        }
-        for (SceneObject* r : roots) {
-            world.DestroyImmediate(*r);
-        }
+    BuildState st;
+    if (!BuildAll(world, nodes, file, nullptr, st)) {
         if (errors != nullptr) {
             errors->insert(errors->end(), st.errors.begin(), st.errors.end());
         }
@@ -607,18 +672,30 @@ void Content::InstallSceneLoader(World& world) {
 void Content::ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
                                 const char* shape) {
     ContentErrors errors;
-    const Json* node = LoadJson(path, &errors);
-    if (node != nullptr && !node->is_object()) {
-        errors.push_back({path, {}, {}, shape});
-        node = nullptr;
+    if (const Json* node = LoadJson(path, &errors)) {
+        ReadDescribedJson(*node, path, describe, shape);
     }
-    if (node != nullptr) {
+    for (const ContentError& e : errors) {
+        log::Error(e.ToString());
+    }
+}
+
+void Content::ReadDescribedJson(const Json& node, const std::string& path,
+                                const std::function<void(Fields&)>& describe, const char* shape) {
+    ContentErrors errors;
+    if (!node.is_object()) {
+        errors.push_back({path, {}, {}, shape});
+    } else {
         ReadContext ctx;
         ctx.file = path;
         ctx.errors = &errors;
-        JsonReader reader(*node, ctx);
-        describe(reader);
-        reader.CheckUnknown({});
+        try {
+            JsonReader reader(node, ctx);
+            describe(reader);
+            reader.CheckUnknown({});
+        } catch (const std::exception& e) {
+            errors.push_back({path, {}, {}, std::string("an internal fault while reading: ") + e.what()});
+        }
     }
     for (const ContentError& e : errors) {
         log::Error(e.ToString());

@@ -27,7 +27,8 @@ class Content {
 public:
     static void SetRoot(std::string folder);
     static const std::string& Root();
-    // Reads and caches a JSON file below the root; nullptr (and an error) when missing or broken.
+    // Reads and caches a JSON file below the root; nullptr (and an error) when missing, broken or
+    // past the limits of a content file (ContentLimits).
     static const Json* LoadJson(const std::string& relativePath, ContentErrors* errors = nullptr);
     static void ClearCache();
     // Serves `doc` for `relativePath` in place of the file until the cache is cleared: the level
@@ -41,6 +42,9 @@ public:
     }
     static void ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
                                   const char* shape);
+    // The same for a file already read; `path` names it in errors.
+    static void ReadDescribedJson(const Json& node, const std::string& path,
+                                  const std::function<void(Fields&)>& describe, const char* shape);
     // "pin" names prefabs/pin.json; a path ending in .json is taken as it is.
     static std::string PrefabPath(const std::string& nameOrPath);
 

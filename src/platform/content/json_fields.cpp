@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
+#include "platform/content/content_limits.h"
+#include "platform/core/json_text.h"
 #include "platform/core/scene_object.h"
 
 namespace kast {
@@ -59,37 +62,70 @@ std::string JsonReader::FieldName(const char* key) const {
 
 void JsonReader::Fail(const char* key, const std::string& message) const { m_ctx.Error(FieldName(key), message); }
 
+namespace {
+
+// A JSON number as a double, whatever kind the parser made of it; false for anything else.
+bool NumberOf(const Json& n, double& out) {
+    if (n.is_number_unsigned()) {
+        out = static_cast<double>(n.get<uint64_t>());
+    } else if (n.is_number_integer()) {
+        out = static_cast<double>(n.get<int64_t>());
+    } else if (n.is_number_float()) {
+        out = n.get<double>();
+    } else {
+        return false;
+    }
+    return std::isfinite(out);
+}
+
+bool InRange(double v, ContentLimits::Range r) { return v >= r.min && v <= r.max; }
+
+std::string RangeText(ContentLimits::Range r) {
+    std::ostringstream out;
+    out << r.min << ".." << r.max;
+    return out.str();
+}
+
+} // namespace
+
 void JsonReader::Value(const char* key, bool& v) {
     if (const Json* n = Node(key)) {
+        double d = 0.0;
         if (n->is_boolean()) {
             v = n->get<bool>();
-        } else if (n->is_number_integer()) {
-            v = n->get<int>() != 0;
+        } else if (n->is_number_integer() && NumberOf(*n, d)) {
+            v = d != 0.0;
         } else {
-            Fail(key, "expected true or false, found " + n->dump());
+            Fail(key, "expected true or false, found " + JsonExcerpt(*n));
         }
     }
 }
 
+bool JsonReader::Number(const char* key, const Json& n, double& out, bool whole) {
+    if (!NumberOf(n, out) || (whole && std::floor(out) != out)) {
+        Fail(key, std::string(whole ? "expected a whole number" : "expected a number") + ", found " +
+                      JsonExcerpt(n));
+        return false;
+    }
+    const ContentLimits::Range range = ContentLimits::NumberRange(FieldName(key));
+    if (!InRange(out, range)) {
+        Fail(key, JsonExcerpt(n) + " is out of range (" + RangeText(range) + ")");
+        return false;
+    }
+    return true;
+}
+
 void JsonReader::Value(const char* key, int& v) {
-    if (const Json* n = Node(key)) {
-        if (n->is_number_integer()) {
-            v = n->get<int>();
-        } else if (n->is_number_float() && std::floor(n->get<double>()) == n->get<double>()) {
-            v = static_cast<int>(n->get<double>());
-        } else {
-            Fail(key, "expected a whole number, found " + n->dump());
-        }
+    double d = 0.0;
+    if (const Json* n = Node(key); n != nullptr && Number(key, *n, d, true)) {
+        v = static_cast<int>(d);
     }
 }
 
 void JsonReader::Value(const char* key, float& v) {
-    if (const Json* n = Node(key)) {
-        if (n->is_number()) {
-            v = n->get<float>();
-        } else {
-            Fail(key, "expected a number, found " + n->dump());
-        }
+    double d = 0.0;
+    if (const Json* n = Node(key); n != nullptr && Number(key, *n, d, false)) {
+        v = static_cast<float>(d);
     }
 }
 
@@ -98,22 +134,24 @@ void JsonReader::Value(const char* key, std::string& v) {
         if (n->is_string()) {
             v = n->get<std::string>();
         } else {
-            Fail(key, "expected text, found " + n->dump());
+            Fail(key, "expected text, found " + JsonExcerpt(*n));
         }
     }
 }
 
 bool JsonReader::ReadVec2(const Json& n, Vec2& out) {
-    if (n.is_array() && n.size() == 2 && n[0].is_number() && n[1].is_number()) {
-        out = {n[0].get<float>(), n[1].get<float>()};
-        return true;
+    const bool pair = n.is_array() && n.size() == 2;
+    const bool xy = n.is_object() && n.size() == 2 && n.contains("x") && n.contains("y");
+    double x = 0.0;
+    double y = 0.0;
+    if (!(pair && NumberOf(n[0], x) && NumberOf(n[1], y)) && !(xy && NumberOf(n["x"], x) && NumberOf(n["y"], y))) {
+        return false;
     }
-    if (n.is_object() && n.size() == 2 && n.contains("x") && n.contains("y") && n["x"].is_number() &&
-        n["y"].is_number()) {
-        out = {n["x"].get<float>(), n["y"].get<float>()};
-        return true;
+    if (std::fabs(x) > ContentLimits::kNumber || std::fabs(y) > ContentLimits::kNumber) {
+        return false;
     }
-    return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
 }
 
 bool JsonReader::ReadColor(const Json& n, Color& out) {
@@ -123,10 +161,11 @@ bool JsonReader::ReadColor(const Json& n, Color& out) {
     if (n.is_array() && (n.size() == 3 || n.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < n.size(); ++i) {
-            if (!n[i].is_number()) {
+            double d = 0.0;
+            if (!NumberOf(n[i], d) || std::fabs(d) > ContentLimits::kNumber) {
                 return false;
             }
-            c[i] = n[i].get<float>();
+            c[i] = static_cast<float>(d);
         }
         out = {c[0], c[1], c[2], c[3]};
         return true;
@@ -135,14 +174,27 @@ bool JsonReader::ReadColor(const Json& n, Color& out) {
 }
 
 void JsonReader::Value(const char* key, Vec2& v) {
-    if (const Json* n = Node(key); n != nullptr && !ReadVec2(*n, v)) {
-        Fail(key, "expected [x, y], found " + n->dump());
+    const Json* n = Node(key);
+    if (n == nullptr) {
+        return;
     }
+    Vec2 read;
+    if (!ReadVec2(*n, read)) {
+        Fail(key, "expected [x, y] of numbers within " + RangeText({-ContentLimits::kNumber, ContentLimits::kNumber}) +
+                      ", found " + JsonExcerpt(*n));
+        return;
+    }
+    const ContentLimits::Range range = ContentLimits::NumberRange(FieldName(key));
+    if (!InRange(read.x, range) || !InRange(read.y, range)) {
+        Fail(key, JsonExcerpt(*n) + " is out of range (" + RangeText(range) + " each)");
+        return;
+    }
+    v = read;
 }
 
 void JsonReader::Value(const char* key, Color& v) {
     if (const Json* n = Node(key); n != nullptr && !ReadColor(*n, v)) {
-        Fail(key, "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], found " + n->dump());
+        Fail(key, "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], found " + JsonExcerpt(*n));
     }
 }
 
@@ -159,10 +211,9 @@ void JsonReader::Enum(const char* key, int& v, std::span<const char* const> name
                 return;
             }
         }
-    } else if (n->is_number_integer()) {
-        int i = n->get<int>();
-        if (i >= 0 && i < static_cast<int>(names.size())) {
-            v = i;
+    } else if (double d = 0.0; n->is_number_integer() && NumberOf(*n, d)) {
+        if (d >= 0.0 && d < static_cast<double>(names.size())) {
+            v = static_cast<int>(d);
             return;
         }
     }
@@ -170,7 +221,7 @@ void JsonReader::Enum(const char* key, int& v, std::span<const char* const> name
     for (const char* name : names) {
         allowed += (allowed.empty() ? "" : ", ") + std::string(name);
     }
-    Fail(key, "expected one of " + allowed + ", found " + n->dump());
+    Fail(key, "expected one of " + allowed + ", found " + JsonExcerpt(*n));
 }
 
 void JsonReader::Reference(const char* key, RefBase& ref, const RefKind& kind) {
@@ -183,7 +234,7 @@ void JsonReader::Reference(const char* key, RefBase& ref, const RefKind& kind) {
         return;
     }
     if (!n->is_string()) {
-        Fail(key, "expected the id of an object, found " + n->dump());
+        Fail(key, "expected the id of an object, found " + JsonExcerpt(*n));
         return;
     }
     if (m_ctx.refs != nullptr) {
@@ -198,7 +249,11 @@ void JsonReader::List(const char* key, ListAccess& list) {
         return;
     }
     if (!n->is_array()) {
-        Fail(key, "expected a list, found " + n->dump());
+        Fail(key, "expected a list, found " + JsonExcerpt(*n));
+        return;
+    }
+    if (const size_t most = ContentLimits::ListLength(FieldName(key)); n->size() > most) {
+        Fail(key, "a list of " + std::to_string(n->size()) + " elements; at most " + std::to_string(most));
         return;
     }
     list.Resize(n->size());
@@ -214,7 +269,7 @@ void JsonReader::Struct(const char* key, StructAccess& record) {
         return;
     }
     if (!n->is_object()) {
-        Fail(key, "expected a record {...}, found " + n->dump());
+        Fail(key, "expected a record {...}, found " + JsonExcerpt(*n));
         return;
     }
     JsonReader sub(*n, m_ctx, Path(key));

@@ -53,6 +53,7 @@ public:
     // Reports every key of the node that no field took, apart from `reserved` ones.
     void CheckUnknown(const std::set<std::string>& reserved);
 
+    // False for anything but two finite numbers within ContentLimits::kNumber.
     static bool ReadVec2(const Json& n, Vec2& out);
     static bool ReadColor(const Json& n, Color& out);
 
@@ -61,6 +62,8 @@ private:
     std::string Path(const char* key) const;
     std::string FieldName(const char* key) const;
     void Fail(const char* key, const std::string& message) const;
+    // Reads a number within the field's range (ContentLimits::NumberRange), or reports why not.
+    bool Number(const char* key, const Json& n, double& out, bool whole);
 
     const Json& m_node;
     const ReadContext& m_ctx;
