@@ -8,9 +8,10 @@
 
 namespace kast {
 
-LevelConfig LevelConfig::Load(const std::string& path) {
-    LevelConfig config;
-    Content::ReadDescribed(path, config, "a level catalogue is an object { \"lstAllLevel\": [...], ... }");
+namespace {
+constexpr const char* kShape = "a level catalogue is an object { \"lstAllLevel\": [...], ... }";
+
+void CheckRead(const LevelConfig& config, const std::string& path) {
     for (int skip : config.levelSkips) {
         if (!config.IsValidIndex(skip)) {
             log::Warning(path, ": levelSkips names ", skip, ", which is no template of the catalogue");
@@ -19,6 +20,20 @@ LevelConfig LevelConfig::Load(const std::string& path) {
     if (config.lstAllLevel.empty()) {
         log::Error(path, ": the level catalogue holds no template");
     }
+}
+} // namespace
+
+LevelConfig LevelConfig::Load(const std::string& path, ContentErrors* errors) {
+    LevelConfig config;
+    Content::ReadDescribed(path, config, kShape, errors);
+    CheckRead(config, path);
+    return config;
+}
+
+LevelConfig LevelConfig::Read(const Json& file, const std::string& path, ContentErrors* errors) {
+    LevelConfig config;
+    Content::ReadDescribedJson(file, path, [&config](Fields& f) { config.Describe(f); }, kShape, errors);
+    CheckRead(config, path);
     return config;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/content/json_fields.h"
 #include "platform/core/fields.h"
 
 #include <string>
@@ -23,9 +24,12 @@ public:
         f("levelSkips", levelSkips);
     }
 
-    // Reads a catalogue file. A missing or broken file, or a bad entry, is logged; what could be
-    // read is kept, and a file that cannot be read at all gives an empty catalogue.
-    static LevelConfig Load(const std::string& path);
+    // Reads a catalogue file. A missing or broken file, or a bad entry, is logged (and added to
+    // `errors` when given); what could be read is kept, and a file that cannot be read at all
+    // gives an empty catalogue.
+    static LevelConfig Load(const std::string& path, ContentErrors* errors = nullptr);
+    // The same for a catalogue already read; `path` names it in errors.
+    static LevelConfig Read(const Json& file, const std::string& path, ContentErrors* errors = nullptr);
 
     int Count() const { return static_cast<int>(lstAllLevel.size()); }
     bool IsValidIndex(int index) const { return index >= 0 && index < Count(); }

@@ -150,6 +150,14 @@ TEST_F(LevelTool, BrokenLevelsAreRejectedNamingFileAndObject) {
         // A quest without anyone to play it.
         {R"({ "name": "Empty", "components": [{ "type": "MapLevelManager", "questType": "COLLECT", "loadListStick": true }] })",
          "Empty"},
+        // What the game refuses to load, the tool refuses too: a size past what physics takes, a
+        // type that is no text.
+        {R"({ "name": "Huge", "components": [{ "type": "MapLevelManager", "questType": "COLLECT" }],
+              "children": [{ "name": "Wall", "components": [{ "type": "BoxCollider2D", "size": [1e30, 1] }] }] })",
+         "Huge/Wall"},
+        {R"({ "name": "Typed", "components": [{ "type": "MapLevelManager", "questType": "COLLECT" }],
+              "children": [{ "name": "Odd", "components": [{ "type": 5 }] }] })",
+         "Typed/Odd"},
         // A hostage the enemies could not recognise.
         {R"({ "name": "Misnamed", "components": [{ "type": "MapLevelManager", "questType": "SAVE_HOSTAGE", "loadListStick": true }],
               "children": [{ "prefab": "characters/hostage", "name": "Princess", "position": [0, 0] }] })",

@@ -3,6 +3,7 @@
 #include "game/level_config.h"
 #include "level_tool/bake.h"
 #include "platform/content/content.h"
+#include "platform/content/content_limits.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -159,9 +160,10 @@ bool ParseSource(const Json& doc, const std::string& file, LevelSource& out, Con
 
 namespace {
 bool ReadSourceText(const std::string& text, const std::string& file, LevelSource& out, ContentErrors& errors) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back({file, {}, {}, "not valid JSON"});
+    Json doc;
+    std::string why;
+    if (!ParseJsonText(text, doc, why, ContentLimits::Text())) {
+        errors.push_back({file, {}, {}, why});
         return false;
     }
     return ParseSource(doc, file, out, errors);
@@ -190,8 +192,8 @@ bool ReadSourceAt(const std::string& path, LevelSource& out, ContentErrors& erro
 bool AddToCatalogue(const std::string& bakedFile, std::string& error) {
     std::string text;
     Json doc;
-    if (ReadContentText(LevelConfig::kDefaultPath, text)) {
-        doc = Json::parse(text, nullptr, false);
+    if (std::string why; ReadContentText(LevelConfig::kDefaultPath, text)) {
+        ParseJsonText(text, doc, why, ContentLimits::Text()); // leaves doc null when it cannot
     }
     if (!doc.is_object() || !doc.contains("lstAllLevel") || !doc["lstAllLevel"].is_array()) {
         error = std::string(LevelConfig::kDefaultPath) + ": cannot be read as a catalogue";
@@ -211,23 +213,7 @@ bool AddToCatalogue(const std::string& bakedFile, std::string& error) {
 }
 
 std::vector<std::string> CatalogueLevels(ContentErrors* errors) {
-    std::string text;
-    if (!ReadContentText(LevelConfig::kDefaultPath, text)) {
-        if (errors != nullptr) {
-            errors->push_back({LevelConfig::kDefaultPath, {}, {}, "no such file"});
-        }
-        return {};
-    }
-    Json doc = Json::parse(text, nullptr, false);
-    std::vector<std::string> out;
-    if (doc.is_object() && doc.contains("lstAllLevel") && doc["lstAllLevel"].is_array()) {
-        for (const Json& f : doc["lstAllLevel"]) {
-            out.push_back(f.is_string() ? f.get<std::string>() : std::string());
-        }
-    } else if (errors != nullptr) {
-        errors->push_back({LevelConfig::kDefaultPath, {}, "lstAllLevel", "expected a list of level files"});
-    }
-    return out;
+    return LevelConfig::Load(LevelConfig::kDefaultPath, errors).lstAllLevel;
 }
 
 } // namespace kast::level_tool

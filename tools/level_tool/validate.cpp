@@ -182,57 +182,31 @@ void ValidateLevel(const std::string& file, ContentErrors& errors) {
 }
 
 void ValidateAll(ContentErrors& errors) {
+    // The catalogue is read as the game reads it, so a fault the game logs is a fault here; on top
+    // come the rules of a sound catalogue the game would live with.
     const std::string catalogueFile = LevelConfig::kDefaultPath;
-    const Json* catalogue = Content::LoadJson(catalogueFile, &errors);
-    std::vector<std::string> levels;
-    if (catalogue != nullptr) {
-        if (!catalogue->is_object()) {
-            errors.push_back({catalogueFile, {}, {}, "a level catalogue is an object { \"lstAllLevel\", \"levelSkips\" }"});
-        } else {
-            for (auto it = catalogue->begin(); it != catalogue->end(); ++it) {
-                if (it.key() != "lstAllLevel" && it.key() != "levelSkips") {
-                    errors.push_back({catalogueFile, {}, it.key(), "unknown key"});
-                }
-            }
-            const Json list = catalogue->value("lstAllLevel", Json());
-            if (!list.is_array() || list.empty()) {
-                errors.push_back({catalogueFile, {}, "lstAllLevel", "expected a list of level files"});
-            } else {
-                std::set<std::string> seen;
-                for (size_t i = 0; i < list.size(); ++i) {
-                    std::string where = "lstAllLevel[";
-                    where += std::to_string(i);
-                    where += "]";
-                    if (!list[i].is_string()) {
-                        errors.push_back({catalogueFile, {}, where, "expected a level file"});
-                        continue;
-                    }
-                    levels.push_back(list[i].get<std::string>());
-                    if (!seen.insert(levels.back()).second) {
-                        errors.push_back({catalogueFile, {}, where, "'" + levels.back() + "' is listed twice"});
-                    }
-                }
-            }
-            const Json skips = catalogue->value("levelSkips", Json::array());
-            if (!skips.is_array()) {
-                errors.push_back({catalogueFile, {}, "levelSkips", "expected a list of template indices"});
-            } else {
-                std::set<int> skipped;
-                for (const Json& s : skips) {
-                    if (!s.is_number_integer() || s.get<int>() < 0 || s.get<int>() >= static_cast<int>(levels.size())) {
-                        std::string why = "'";
-                        why += s.dump();
-                        why += "' names no template";
-                        errors.push_back({catalogueFile, {}, "levelSkips", why});
-                    } else {
-                        skipped.insert(s.get<int>());
-                    }
-                }
-                if (!levels.empty() && skipped.size() >= levels.size()) {
-                    errors.push_back({catalogueFile, {}, "levelSkips", "every template is skipped: the replay has none left"});
-                }
-            }
+    const LevelConfig catalogue = LevelConfig::Load(catalogueFile, &errors);
+    const std::vector<std::string>& levels = catalogue.lstAllLevel;
+    if (levels.empty()) {
+        errors.push_back({catalogueFile, {}, "lstAllLevel", "expected a list of level files"});
+    }
+    std::set<std::string> seen;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!seen.insert(levels[i]).second) {
+            errors.push_back({catalogueFile, {}, "lstAllLevel[" + std::to_string(i) + "]",
+                              "'" + levels[i] + "' is listed twice"});
         }
+    }
+    std::set<int> skipped;
+    for (int skip : catalogue.levelSkips) {
+        if (!catalogue.IsValidIndex(skip)) {
+            errors.push_back({catalogueFile, {}, "levelSkips", std::to_string(skip) + " names no template"});
+        } else {
+            skipped.insert(skip);
+        }
+    }
+    if (!levels.empty() && skipped.size() >= levels.size()) {
+        errors.push_back({catalogueFile, {}, "levelSkips", "every template is skipped: the replay has none left"});
     }
     for (const std::string& level : levels) {
         ValidateLevel(level, errors);

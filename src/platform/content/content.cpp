@@ -670,35 +670,42 @@ void Content::InstallSceneLoader(World& world) {
 }
 
 void Content::ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
-                                const char* shape) {
-    ContentErrors errors;
-    if (const Json* node = LoadJson(path, &errors)) {
-        ReadDescribedJson(*node, path, describe, shape);
+                                const char* shape, ContentErrors* errors) {
+    ContentErrors local;
+    if (const Json* node = LoadJson(path, &local)) {
+        ReadDescribedJson(*node, path, describe, shape, errors);
     }
-    for (const ContentError& e : errors) {
+    for (const ContentError& e : local) {
         log::Error(e.ToString());
+    }
+    if (errors != nullptr) {
+        errors->insert(errors->end(), local.begin(), local.end());
     }
 }
 
 void Content::ReadDescribedJson(const Json& node, const std::string& path,
-                                const std::function<void(Fields&)>& describe, const char* shape) {
-    ContentErrors errors;
+                                const std::function<void(Fields&)>& describe, const char* shape,
+                                ContentErrors* errors) {
+    ContentErrors local;
     if (!node.is_object()) {
-        errors.push_back({path, {}, {}, shape});
+        local.push_back({path, {}, {}, shape});
     } else {
         ReadContext ctx;
         ctx.file = path;
-        ctx.errors = &errors;
+        ctx.errors = &local;
         try {
             JsonReader reader(node, ctx);
             describe(reader);
             reader.CheckUnknown({});
         } catch (const std::exception& e) {
-            errors.push_back({path, {}, {}, std::string("an internal fault while reading: ") + e.what()});
+            local.push_back({path, {}, {}, std::string("an internal fault while reading: ") + e.what()});
         }
     }
-    for (const ContentError& e : errors) {
+    for (const ContentError& e : local) {
         log::Error(e.ToString());
+    }
+    if (errors != nullptr) {
+        errors->insert(errors->end(), local.begin(), local.end());
     }
 }
 

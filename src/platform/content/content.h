@@ -35,16 +35,18 @@ public:
     // tools play a level being edited as if its file were written.
     static void Provide(const std::string& relativePath, Json doc);
     // Reads a data file whose top level is one object into `target` through its Describe, logging
-    // every error with the file and the key; `shape` is the error for a file that is no object.
-    // Fields the file lacks or gets wrong keep their defaults.
-    template <class T> static void ReadDescribed(const std::string& path, T& target, const char* shape) {
-        ReadDescribedWith(path, [&target](Fields& f) { target.Describe(f); }, shape);
+    // every error with the file and the key (and adding it to `errors` when given); `shape` is the
+    // error for a file that is no object. Fields the file lacks or gets wrong keep their defaults.
+    template <class T>
+    static void ReadDescribed(const std::string& path, T& target, const char* shape, ContentErrors* errors = nullptr) {
+        ReadDescribedWith(path, [&target](Fields& f) { target.Describe(f); }, shape, errors);
     }
     static void ReadDescribedWith(const std::string& path, const std::function<void(Fields&)>& describe,
-                                  const char* shape);
+                                  const char* shape, ContentErrors* errors = nullptr);
     // The same for a file already read; `path` names it in errors.
     static void ReadDescribedJson(const Json& node, const std::string& path,
-                                  const std::function<void(Fields&)>& describe, const char* shape);
+                                  const std::function<void(Fields&)>& describe, const char* shape,
+                                  ContentErrors* errors = nullptr);
     // "pin" names prefabs/pin.json; a path ending in .json is taken as it is.
     static std::string PrefabPath(const std::string& nameOrPath);
 
