@@ -61,6 +61,12 @@ void PrintResult(double seconds) {
         gm != nullptr ? gm->loadedTemplate() : -1);
 }
 
+// Every way a run can fail before it plays: a line on stderr and exit code 2.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "kast: %s\n", message.c_str());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,15 +77,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kast: %s\n%s", error.c_str(), AppOptions::Usage().c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(AppOptions::Usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kast %s\n", App::Version());
+        return 0;
+    }
     log::SetEnabled(true);
+    const std::string content = options.contentDir.empty() ? Content::LocateRoot() : options.contentDir;
+    if (!Content::IsContentFolder(content)) {
+        return Refuse(options.contentDir.empty() ? "no content folder found beside the game; name one with --content DIR"
+                                                 : "'" + content + "' is no content folder (it holds no scenes/)");
+    }
+    Content::SetRoot(content);
+    if (options.verbose) {
+        log::Info("content from ", content);
+    }
     if (!options.dataDir.empty() && !SetDataFolder(options.dataDir)) {
-        std::fprintf(stderr, "kast: cannot use '%s' as the data folder\n", options.dataDir.c_str());
-        return 2;
+        return Refuse("cannot use '" + options.dataDir + "' as the data folder");
     }
     InputScript script;
     if (!options.inputFile.empty() && !InputScript::Load(options.inputFile, script, error)) {
-        std::fprintf(stderr, "kast: %s\n", error.c_str());
-        return 2;
+        return Refuse(error);
     }
     // A headless run starts from a clean slate unless it is given a data folder to play in.
     const bool keepFiles = !((options.headless || !options.screenshot.empty()) && options.dataDir.empty());
@@ -120,7 +141,7 @@ int main(int argc, char** argv) {
         app.world().CreateObject("DataController").AddComponent<DataController>();
     }
     if (!app.world().LoadSceneNow(scene)) {
-        log::Warning("starting with an empty world");
+        return Refuse("the scene '" + scene + "' cannot be loaded");
     }
     if (!options.screenshot.empty()) {
         float seconds = options.seconds < 0 ? 1.0f : options.seconds;
@@ -129,7 +150,7 @@ int main(int argc, char** argv) {
             app.RunHeadless(&script, seconds);
             seconds = 0.0f;
         }
-        return app.RunScreenshot(options.screenshot, seconds) ? 0 : 1;
+        return app.RunScreenshot(options.screenshot, seconds) ? 0 : Refuse("cannot write " + options.screenshot);
     }
     if (options.headless) {
         double start = Time::time;
@@ -140,5 +161,6 @@ int main(int argc, char** argv) {
         PrintResult(Time::time - start);
         return 0;
     }
-    return app.RunWindow("Kast");
+    const int code = app.RunWindow("Kast");
+    return code == 0 ? 0 : Refuse("no window could be opened");
 }

@@ -37,11 +37,28 @@ bool ParseFloat(const char* text, float& out) {
 } // namespace
 
 std::string AppOptions::Usage() {
-    return "usage: kast [--level N] [--scene NAME] [--panel NAME] [--data-dir DIR] [--seed N]\n"
-           "            [--width W --height H] [--verbose]\n"
+    return "usage: kast [--level N] [--scene NAME] [--panel NAME] [--data-dir DIR] [--content DIR]\n"
+           "            [--seed N] [--width W --height H] [--verbose]\n"
            "            [--headless [--input FILE] [--seconds S]]\n"
-           "            [--screenshot FILE [--seconds S]]\n"
-           "            [--ads KEY=VALUE]... [--analytics-endpoint URL] [--remote-config URL]\n";
+           "            [--screenshot FILE [--input FILE] [--seconds S]]\n"
+           "            [--ads KEY=VALUE]... [--analytics-endpoint URL] [--remote-config URL]\n"
+           "       kast --help | --version\n"
+           "\n"
+           "  --level N         open level N (1 is the first) in the play scene\n"
+           "  --scene NAME      start in scene NAME (MainMenu, MainGame, CoinMaster)\n"
+           "  --panel NAME      open the menu's panel NAME at the start\n"
+           "  --data-dir DIR    keep the preferences and logs in DIR\n"
+           "  --content DIR     play the content in DIR instead of the installed content\n"
+           "  --headless        play with no window and print the outcome as one line of JSON\n"
+           "  --input FILE      timed touches: '<seconds> tap|swipe|hold ...' a line\n"
+           "  --seconds S       how long a headless run or a screenshot plays\n"
+           "  --screenshot FILE render offscreen and write the last frame to FILE as a PNG\n"
+           "  --width, --height size of the window or the picture, in pixels\n"
+           "  --seed N          the random seed\n"
+           "  --verbose         keep the engine log on\n"
+           "  --ads KEY=VALUE   one setting of the ad network (repeatable)\n"
+           "  --analytics-endpoint URL  where analytics batches are sent\n"
+           "  --remote-config URL       file:// or http(s):// source of the remote values\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -58,12 +75,20 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
         };
         const char* v = nullptr;
         long long n = 0;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--ads" || arg == "--analytics-endpoint" || arg == "--remote-config") {
             if (!value(v)) {
+                return false;
+            }
+            if (*v == '\0') {
+                error = arg + " needs a value, not an empty one";
                 return false;
             }
             if (arg == "--ads") {
@@ -72,15 +97,20 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
                 (arg == "--remote-config" ? o.remoteConfig : o.analyticsEndpoint) = v;
             }
         } else if (arg == "--data-dir" || arg == "--input" || arg == "--screenshot" || arg == "--scene" ||
-                   arg == "--panel") {
+                   arg == "--panel" || arg == "--content") {
             if (!value(v)) {
                 return false;
             }
-            (arg == "--data-dir" ? o.dataDir
-             : arg == "--input"  ? o.inputFile
-             : arg == "--scene"  ? o.scene
-             : arg == "--panel"  ? o.panel
-                                 : o.screenshot) = v;
+            if (*v == '\0') {
+                error = arg + " needs a value, not an empty one";
+                return false;
+            }
+            (arg == "--data-dir"  ? o.dataDir
+             : arg == "--input"   ? o.inputFile
+             : arg == "--scene"   ? o.scene
+             : arg == "--panel"   ? o.panel
+             : arg == "--content" ? o.contentDir
+                                  : o.screenshot) = v;
         } else if (arg == "--level" || arg == "--seed" || arg == "--width" || arg == "--height") {
             if (!value(v)) {
                 return false;

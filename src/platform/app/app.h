@@ -32,8 +32,12 @@ struct AppOptions {
     std::vector<std::string> ads;  // --ads KEY=VALUE (repeatable): one ad network setting
     std::string analyticsEndpoint; // --analytics-endpoint URL: where analytics batches are sent
     std::string remoteConfig;      // --remote-config URL: file:// or http(s):// source of remote values
+    std::string contentDir;        // --content DIR: play this content folder instead of the installed one
+    bool help = false;             // --help: print the usage and stop
+    bool version = false;          // --version: print the version and stop
 
-    // Reads argv; false with `error` set on an unknown option or a bad value.
+    // Reads argv; false with `error` set on an unknown option, a missing or empty value, or a
+    // value out of range. A run that fails here exits with code 2.
     static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);
     static std::string Usage();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -9,6 +10,10 @@
 namespace kast {
 
 bool InputScript::Parse(const std::string& text, InputScript& out, std::string& error) {
+    if (text.size() > kMaxBytes) {
+        error = "longer than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
     InputScript parsed;
     std::istringstream in(text);
     std::string line;
@@ -31,6 +36,9 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
         float time = std::strtof(first.c_str(), &end);
         if (end == first.c_str() || *end != '\0' || !std::isfinite(time) || time < 0) {
             return fail("expected a time in seconds first");
+        }
+        if (time > kMaxSeconds) {
+            return fail("a time past " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
         }
         std::string verb;
         words >> verb;
@@ -63,6 +71,18 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
         if (a.duration < 0) {
             return fail("a duration cannot be negative");
         }
+        if (a.duration > kMaxSeconds) {
+            return fail("a duration past " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
+        }
+        for (float v : {a.from.x, a.from.y, a.to.x, a.to.y}) {
+            if (std::fabs(v) > kMaxCoordinate) {
+                return fail("a point farther than " + std::to_string(static_cast<int>(kMaxCoordinate)) +
+                            " units from the centre");
+            }
+        }
+        if (parsed.actions.size() >= kMaxActions) {
+            return fail("more than " + std::to_string(kMaxActions) + " touches");
+        }
         parsed.actions.push_back(a);
     }
     std::stable_sort(parsed.actions.begin(), parsed.actions.end(),
@@ -72,14 +92,31 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read " + path + ": no such file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "cannot read " + path + ": " +
+                (std::filesystem::is_directory(status) ? "a folder, not a file of touches" : "not a plain file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!Parse(text.str(), out, error)) {
+    // Read no more than the limit and one byte, whatever the file claims to be.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = path + ": longer than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
+    if (!Parse(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/content/content.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -464,6 +466,28 @@ void Content::SetRoot(std::string folder) {
 }
 
 const std::string& Content::Root() { return RootFolder(); }
+
+bool Content::IsContentFolder(const std::string& folder) {
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(std::filesystem::path(folder) / "scenes", ec);
+}
+
+std::string Content::LocateRoot() {
+    std::vector<std::string> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path exe(base);
+        SDL_free(base);
+        candidates.push_back((exe / ".." / "share" / "kast" / "content").lexically_normal().string());
+        candidates.push_back((exe / "content").lexically_normal().string());
+    }
+    candidates.emplace_back(KAST_CONTENT_DIR);
+    for (const std::string& folder : candidates) {
+        if (IsContentFolder(folder)) {
+            return folder;
+        }
+    }
+    return {};
+}
 
 void Content::ClearCache() { Cache().clear(); }
 

@@ -27,6 +27,12 @@ class Content {
 public:
     static void SetRoot(std::string folder);
     static const std::string& Root();
+    // The content folder of this copy of the game: the installed one beside the executable
+    // (<prefix>/share/kast/content for <prefix>/bin/kast, or a content folder next to it), else
+    // the one of the source tree it was built from. Empty when none of them holds any scenes.
+    static std::string LocateRoot();
+    // True when `folder` looks like a content folder (it holds scenes/).
+    static bool IsContentFolder(const std::string& folder);
     // Reads and caches a JSON file below the root; nullptr (and an error) when missing, broken or
     // past the limits of a content file (ContentLimits).
     static const Json* LoadJson(const std::string& relativePath, ContentErrors* errors = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -35,7 +36,35 @@ bool EnsureFolder(const std::string& path) {
     return false;
 }
 
+// The base directory rules say an empty or relative XDG_DATA_HOME is to be ignored; SDL takes it
+// as it stands and would put the store at "/quvo/kast" or below the working folder. In that case
+// the folder is chosen here as SDL would without the variable: ~/.local/share/quvo/kast.
+std::string FolderWithoutXdgDataHome() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg == nullptr || xdg[0] == '/') {
+        return {};
+    }
+    log::Warning("XDG_DATA_HOME \"", xdg, "\" is no absolute path; ignored");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        const std::string folder = WithoutTrailingSeparator(std::string(home) + "/.local/share/quvo/kast");
+        if (EnsureFolder(folder)) {
+            return folder;
+        }
+    }
+    log::Warning("no user data folder under HOME; using ", kFallbackFolder);
+    EnsureFolder(kFallbackFolder);
+    return kFallbackFolder;
+#else
+    return {};
+#endif
+}
+
 std::string ChooseDefault() {
+    if (std::string folder = FolderWithoutXdgDataHome(); !folder.empty()) {
+        return folder;
+    }
     if (char* pref = SDL_GetPrefPath("quvo", "kast")) {
         std::string folder = WithoutTrailingSeparator(pref);
         SDL_free(pref);

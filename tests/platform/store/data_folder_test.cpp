@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kast {
 namespace {
@@ -51,6 +53,32 @@ TEST_F(DataFolderChoice, WithoutAChoiceTheSystemUserFolderServes) {
     }
     EXPECT_EQ(chosen, folder.File("quvo/kast"));
     EXPECT_TRUE(fs::is_directory(chosen));
+}
+
+// An empty or relative XDG_DATA_HOME is no folder to use: the store stays under HOME, never at
+// the filesystem's root or below the working folder.
+TEST_F(DataFolderChoice, AnEmptyOrRelativeXdgDataHomeIsIgnored) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", folder.Path().c_str(), 1);
+    std::vector<std::string> chosen;
+    for (const char* xdg : {"", "relative/data"}) {
+        setenv("XDG_DATA_HOME", xdg, 1);
+        ResetDataFolder();
+        chosen.push_back(DataFolder());
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    if (oldXdg != nullptr) {
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    for (const std::string& folderChosen : chosen) {
+        EXPECT_EQ(folderChosen, folder.File(".local/share/quvo/kast"));
+    }
+    EXPECT_TRUE(fs::is_directory(folder.File(".local/share/quvo/kast")));
 }
 
 } // namespace
