@@ -271,15 +271,11 @@ Routine GameManager::NextLvlDelay() {
 }
 
 void GameManager::StoreTemplateFor(int levelIndex, const LevelConfig& config) {
-    int chosen = config.TemplateForLevel(levelIndex);
-    if (chosen >= 0) {
-        Utils::SetRealLevelIndex(chosen);
-    }
+    Utils::SaveLevelAndTemplate(config.TemplateForLevel(levelIndex));
 }
 
 void GameManager::SetLevelToPlay(int levelIndex, const std::string& catalogueFile) {
     Utils::LEVEL_INDEX = levelIndex;
-    Utils::SaveLevel();
     StoreTemplateFor(levelIndex, LevelConfig::Load(catalogueFile));
 }
 
@@ -289,7 +285,6 @@ void GameManager::OnNextLevel() {
         ServiceHooks::ShowInterstitial(nullptr);
     }
     ++Utils::LEVEL_INDEX;
-    Utils::SaveLevel();
     StoreTemplateFor(Utils::LEVEL_INDEX, catalogue());
     if (ServiceHooks::ClearAllPool) {
         ServiceHooks::ClearAllPool();

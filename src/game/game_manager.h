@@ -113,7 +113,7 @@ public:
     static std::string TwoDigitNumber(int number);
 
     // Points the progress at a level index, as the game does when the player advances: the index
-    // is saved and its template chosen from the catalogue file and stored as the real index.
+    // is saved with its template, chosen from the catalogue file, as the real index.
     static void SetLevelToPlay(int levelIndex, const std::string& catalogueFile = LevelConfig::kDefaultPath);
 
     void Describe(Fields& f) override;
@@ -137,7 +137,8 @@ public:
     void OnDestroy() override;
 
 private:
-    // Stores the template of `levelIndex` as the real level index, by the catalogue's rule.
+    // Saves LEVEL_INDEX together with the template of `levelIndex` (by the catalogue's rule) as
+    // the real level index.
     static void StoreTemplateFor(int levelIndex, const LevelConfig& catalogue);
     // Gives every pooled object back and loads `scene` at the end of the frame.
     void LeaveFor(const char* scene);

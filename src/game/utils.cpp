@@ -1,23 +1,52 @@
 #include "game/utils.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/log.h"
 #include "platform/store/clocks.h"
 #include "platform/store/preferences.h"
 
 namespace kast {
 
+namespace {
+// A stored int within what it can mean; logged when it was not.
+int StoredWithin(const char* key, int defaultValue, int low, int high) {
+    const int stored = Preferences::GetInt(key, defaultValue);
+    if (stored < low || stored > high) {
+        const int read = std::clamp(stored, low, high);
+        log::Warning("preference \"", key, "\" holds ", stored, ", which it cannot mean; read as ", read);
+        return read;
+    }
+    return stored;
+}
+} // namespace
+
 void Utils::LoadGameData() {
-    LEVEL_INDEX = Preferences::GetInt(LEVEL_KEY, 0);
+    LEVEL_INDEX = StoredWithin(LEVEL_KEY, 0, 0, kMaxLevelIndex);
     useMediumImage = Preferences::GetInt(QUALITY_IMAGE, 0) != 0;
     isSoundOn = Preferences::GetInt(CHANGE_SOUND, 1) != 0;
     isMusicOn = Preferences::GetInt(CHANGE_MUSIC, 1) != 0;
     isVibrateOn = Preferences::GetInt(CHANGE_VIBRATE, 0) != 0;
     curDailyGift = Preferences::GetInt(KEY_CURRENT_DAILY_GIFT, 1);
     if (curDailyGift >= 8) {
+        curDailyGift = 1; // the calendar starts again after its seventh day
+    } else if (curDailyGift < 1) {
+        log::Warning("preference \"", KEY_CURRENT_DAILY_GIFT, "\" holds ", curDailyGift, ", no day; read as 1");
         curDailyGift = 1;
     }
 }
 
 void Utils::SaveLevel() { Preferences::SetInt(LEVEL_KEY, LEVEL_INDEX); }
+
+void Utils::SaveLevelAndTemplate(int templateIndex) {
+    PreferenceBatch batch;
+    batch.SetInt(LEVEL_KEY, LEVEL_INDEX);
+    if (templateIndex >= 0) {
+        batch.SetInt(REAL_INDEX_LEVEL_PLAY, templateIndex);
+    }
+    Preferences::Store().Commit(batch);
+}
 void Utils::SaveImageSeting() { Preferences::SetInt(QUALITY_IMAGE, useMediumImage ? 1 : 0); }
 void Utils::ChangeSound() { Preferences::SetInt(CHANGE_SOUND, isSoundOn ? 1 : 0); }
 void Utils::ChangeMusic() { Preferences::SetInt(CHANGE_MUSIC, isMusicOn ? 1 : 0); }
@@ -41,7 +70,7 @@ void Utils::HasClaimReward(PreferenceBatch* batch) {
 }
 bool Utils::IsClaimReward() { return TodayRewardText() == SReward(); }
 
-int Utils::RealLevelIndex() { return Preferences::GetInt(REAL_INDEX_LEVEL_PLAY, 0); }
+int Utils::RealLevelIndex() { return StoredWithin(REAL_INDEX_LEVEL_PLAY, 0, 0, std::numeric_limits<int>::max()); }
 void Utils::SetRealLevelIndex(int index) { Preferences::SetInt(REAL_INDEX_LEVEL_PLAY, index); }
 
 } // namespace kast

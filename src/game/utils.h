@@ -20,6 +20,10 @@ public:
     static inline int curDailyGift = 0; // 1..7 after loading
     static inline bool cantakegiftdaily = false; // never persisted
 
+    // The highest level index a stored value is read as: level 1,000,000, past any real play, so
+    // the level number and the next index never overflow.
+    static constexpr int kMaxLevelIndex = 999999;
+
     static constexpr const char* GAME_KEY = "quvo.brinel.kast";
     static constexpr int BASE_COIN = 100;
     static constexpr const char* REAL_INDEX_LEVEL_PLAY = "real_index_level_play";
@@ -49,9 +53,15 @@ public:
     static inline std::string VIDEO_ID = "kast-local-rewarded";
 
     // Reads level, image quality, sound, music, vibration and daily-gift day, in that order.
-    // A stored day of 8 or more reads as 1. Coins are left alone.
+    // A stored day of 8 or more reads as 1. Coins are left alone. A stored value outside what it
+    // can mean is read as the nearest that it can (a level index 0..kMaxLevelIndex, a day 1..7),
+    // with a log line.
     static void LoadGameData();
     static void SaveLevel();
+    // Saves LEVEL_INDEX and the template the play scene is to load for it (the real level index)
+    // in one commit, so a kill or a full disk never leaves the level of one and the layout of
+    // another. A negative template index saves the level alone.
+    static void SaveLevelAndTemplate(int templateIndex);
     // These write the flag's current value; the settings panel flips it first.
     static void SaveImageSeting();
     static void ChangeSound();
@@ -79,6 +89,7 @@ public:
     // Today's daily-reward text, e.g. "9_7" for the 9th of July.
     static std::string TodayRewardText();
 
+    // The stored template index; a negative one reads as 0.
     static int RealLevelIndex();
     static void SetRealLevelIndex(int index);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/game_manager.h"
 #include "game/utils.h"
 #include "platform/store/clocks.h"
 #include "platform/store/fake_clock.h"
@@ -73,6 +74,66 @@ TEST_F(UtilsTest, DailyRewardIsClaimedForOneLocalDay) {
     EXPECT_TRUE(Utils::IsClaimReward());
     m_clock->Set(DateTime(2026, 12, 25, 8, 0, 0));
     EXPECT_EQ(Utils::TodayRewardText(), "25_12");
+}
+
+TEST_F(UtilsTest, StoredNumbersAreReadWithinWhatTheyMean) {
+    struct Case {
+        int storedLevel;
+        int level;
+        int storedDay;
+        int day;
+        int storedTemplate;
+        int templateIndex;
+    };
+    const Case cases[] = {
+        {2147483647, Utils::kMaxLevelIndex, 7, 7, 2147483647, 2147483647},
+        {-5, 0, 0, 1, -3, 0},
+        {-2147483647 - 1, 0, -9, 1, 4, 4},
+        {41, 41, 12, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedLevel);
+        Preferences::SetInt(Utils::LEVEL_KEY, c.storedLevel);
+        Preferences::SetInt(Utils::KEY_CURRENT_DAILY_GIFT, c.storedDay);
+        Preferences::SetInt(Utils::REAL_INDEX_LEVEL_PLAY, c.storedTemplate);
+        Utils::LoadGameData();
+        EXPECT_EQ(Utils::LEVEL_INDEX, c.level);
+        EXPECT_GT(Utils::LEVEL_INDEX + 1, 0); // the level number shown
+        EXPECT_EQ(Utils::curDailyGift, c.day);
+        EXPECT_EQ(Utils::RealLevelIndex(), c.templateIndex); // past the catalogue: chosen again
+    }
+}
+
+// A store that takes one write, or one commit, and then no more: the process was killed, or the
+// disk filled, right after it.
+class DyingStore : public MemoryPreferenceStore {
+protected:
+    void Write(std::string_view key, const Value& value) override {
+        if (m_alive) {
+            MemoryPreferenceStore::Write(key, value);
+        }
+        m_alive = false;
+    }
+    bool WriteAll(const std::vector<Entry>& entries) override {
+        if (!m_alive) {
+            return false;
+        }
+        for (const Entry& e : entries) {
+            MemoryPreferenceStore::Write(e.first, e.second);
+        }
+        m_alive = false;
+        return true;
+    }
+
+private:
+    bool m_alive = true;
+};
+
+TEST_F(UtilsTest, TheLevelAndItsLayoutAreSavedAsOne) {
+    Preferences::Use(std::make_unique<DyingStore>());
+    GameManager::SetLevelToPlay(19); // level 20 plays template 19 of the game's catalogue
+    EXPECT_EQ(Preferences::GetInt(Utils::LEVEL_KEY, -1), 19);
+    EXPECT_EQ(Preferences::GetInt(Utils::REAL_INDEX_LEVEL_PLAY, -1), 19);
 }
 
 } // namespace
