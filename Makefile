@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build play edit test sanitize bench clean format
+.PHONY: setup build play edit test sanitize fuzz soak bench clean format
 
 setup:
 	@./scripts/setup.sh
@@ -26,11 +26,25 @@ test: build
 	fi
 	@if [ -z "$(KAST_SKIP_SANITIZE)" ]; then $(MAKE) --no-print-directory sanitize; fi
 
-# The headless tests again under AddressSanitizer and UBSan (KAST_SKIP_SANITIZE=1 skips it).
+# The headless tests again under AddressSanitizer and UBSan, built with clang (so the project is
+# built by both compilers on every run), and each fuzz target over its seeds and regressions for a
+# few seconds (KAST_SKIP_SANITIZE=1 skips it). The kill tests fork the whole test program, which
+# the sanitizers make slow; the first build runs them.
+SANITIZE_CMAKE = cmake -S . -B build-asan -DKAST_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++
 sanitize: setup
-	cmake -S . -B build-asan -DKAST_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-asan -j $(JOBS) --target kast_tests
-	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./kast_tests --gtest_brief=1
+	$(SANITIZE_CMAKE) $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS) --target kast_tests fuzz_all
+	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./kast_tests --gtest_brief=1 --gtest_filter='-*Kills.*'
+	cd build-asan && ctest -L fuzz -j $(JOBS) --output-on-failure
+
+# Every fuzz target for FUZZ_SECONDS each (300 by default), on the inputs found so far; a failing
+# input lands in build-asan/fuzz/crashes/. Once fixed, it belongs in fuzz/regressions/NAME/.
+FUZZ_SECONDS ?= 300
+fuzz: setup
+	$(SANITIZE_CMAKE) $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS) --target fuzz_all
+	cd build-asan && KAST_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz -j $(JOBS) -V --timeout $$(( $(FUZZ_SECONDS) * 2 + 300 )) \
+		| grep -E '^[0-9]+: (stat::|.*INITED|.*DONE|==.*ERROR)|Passed|Failed'
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

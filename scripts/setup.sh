@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
+    clang libclang-rt-14-dev llvm
     libbox2d-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     nlohmann-json3-dev libsqlite3-dev

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/clocks.h"
+#include "platform/store/date_time.h"
 #include "platform/store/preferences.h"
 
 namespace kast {
@@ -68,7 +69,16 @@ void Utils::HasClaimReward(PreferenceBatch* batch) {
         Preferences::SetString(KEY_DAILY_REWARD, TodayRewardText());
     }
 }
-bool Utils::IsClaimReward() { return TodayRewardText() == SReward(); }
+bool Utils::IsClaimReward() {
+    const std::string stored = SReward();
+    DateTime day;
+    if (!stored.empty() && !DateTime::TryParseExact(stored, "d_M", DateTime::Kind::Local, day)) {
+        log::Warning("preference \"", KEY_DAILY_REWARD, "\" holds \"", stored.substr(0, 40),
+                     "\", no day; today's gift counts as not claimed");
+        return false;
+    }
+    return TodayRewardText() == stored;
+}
 
 int Utils::RealLevelIndex() { return StoredWithin(REAL_INDEX_LEVEL_PLAY, 0, 0, std::numeric_limits<int>::max()); }
 void Utils::SetRealLevelIndex(int index) { Preferences::SetInt(REAL_INDEX_LEVEL_PLAY, index); }

@@ -515,6 +515,9 @@ void ParticleSolver::SortPairs(const std::vector<std::pair<int, int>>& found, si
         // A shape has a handful of pairs at most: insertion sort.
         std::pair<int, int>* first = out.data() + m_pairStart[i];
         std::pair<int, int>* last = out.data() + m_pairStart[i + 1];
+        if (last - first < 2) {
+            continue; // nothing to sort (and no element past `first` to point at)
+        }
         for (std::pair<int, int>* p = first + 1; p < last; ++p) {
             const std::pair<int, int> v = *p;
             std::pair<int, int>* q = p;

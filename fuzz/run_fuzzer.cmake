@@ -1,0 +1,18 @@
+# Runs one fuzz target over its seeds and regressions, then fuzzes for $ENV{KAST_FUZZ_SECONDS}
+# seconds (4 when unset). Fails when any input makes the target fail.
+set(seconds $ENV{KAST_FUZZ_SECONDS})
+if(NOT seconds)
+    set(seconds 4)
+endif()
+set(dirs)
+foreach(dir ${SEEDS})
+    if(IS_DIRECTORY "${dir}")
+        list(APPEND dirs "${dir}")
+    endif()
+endforeach()
+execute_process(COMMAND "${FUZZER}" "${FOUND}" ${dirs} -max_total_time=${seconds} -timeout=25
+                        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=${CRASHES}/${NAME}-
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "fuzz target ${NAME} failed (${result}); the input is in ${CRASHES}")
+endif()
