@@ -46,6 +46,19 @@ fuzz: setup
 	cd build-asan && KAST_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz -j $(JOBS) -V --timeout $$(( $(FUZZ_SECONDS) * 2 + 300 )) \
 		| grep -E '^[0-9]+: (stat::|.*INITED|.*DONE|==.*ERROR)|Passed|Failed'
 
+# The soak: random touches on every level for SOAK_SEEDS seeds under the sanitizers, with the
+# outcomes and the engine's errors counted. SOAK_MINUTES=60 plays an hour instead, in the plain
+# build, to watch the memory (the sanitizers keep freed memory back and would blur it).
+SOAK_SEEDS ?= 10
+soak: setup
+	@if [ -n "$(SOAK_MINUTES)" ]; then \
+		cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD) -j $(JOBS) --target kast-soak && \
+		$(BUILD)/kast-soak --minutes $(SOAK_MINUTES) --every 180; \
+	else \
+		$(SANITIZE_CMAKE) $(CMAKE_FLAGS) && cmake --build build-asan -j $(JOBS) --target kast-soak && \
+		build-asan/kast-soak --seeds $(SOAK_SEEDS); \
+	fi
+
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
