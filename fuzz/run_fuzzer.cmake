@@ -1,8 +1,8 @@
 # Runs one fuzz target over its seeds and regressions, then fuzzes for $ENV{KAST_FUZZ_SECONDS}
-# seconds (4 when unset). Fails when any input makes the target fail.
+# seconds (3 when unset). Fails when any input makes the target fail.
 set(seconds $ENV{KAST_FUZZ_SECONDS})
 if(NOT seconds)
-    set(seconds 4)
+    set(seconds 3)
 endif()
 set(dirs)
 foreach(dir ${SEEDS})

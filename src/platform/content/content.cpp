@@ -13,6 +13,7 @@
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "platform/physics/rigid_body_2d.h"
 
 namespace kast {
 
@@ -409,6 +410,24 @@ void ResolveRefs(BuildState& st) {
     }
 }
 
+void CheckMovingBodies(BuildState& st, const std::string& file) {
+    int moving = 0;
+    for (SceneObject* root : st.roots) {
+        for (RigidBody2D* body : root->GetComponentsInChildren<RigidBody2D>(true)) {
+            if (body->bodyType() == RigidBody2D::BodyType::Dynamic && !body->particle() &&
+                ++moving == ContentLimits::kMovingBodies + 1) {
+                std::string path = body->gameObject().name;
+                for (Transform* p = body->transform().parent(); p != nullptr; p = p->parent()) {
+                    path = p->gameObject().name + "/" + path;
+                }
+                st.errors.push_back({file, path, "RigidBody2D",
+                                     "more than " + std::to_string(ContentLimits::kMovingBodies) +
+                                         " moving bodies (dynamic, not matter) in one template"});
+            }
+        }
+    }
+}
+
 // Ends a build: on any error every object it made goes again, unwoken, and the errors are logged
 // and handed on. True when the build stands.
 bool Finish(World& world, BuildState& st, ContentErrors* errors) {
@@ -452,6 +471,7 @@ bool BuildAll(World& world, const std::vector<const Json*>& nodes, const std::st
             }
         }
         ResolveRefs(st);
+        CheckMovingBodies(st, file);
     } catch (const std::exception& e) {
         st.errors.push_back({file, {}, {}, std::string("an internal fault while reading: ") + e.what()});
     }

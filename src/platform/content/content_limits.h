@@ -19,6 +19,10 @@ struct ContentLimits {
     static constexpr int kObjectDepth = 24;      // objects inside one another in a template
     static constexpr int kObjects = 20000;       // objects one template builds, instances included
     static constexpr int kComponents = 64;       // components on one object
+    // Bodies that Box2D moves (dynamic, not particles of matter) in one template: a pile of them
+    // costs Box2D about the square of their number each step (400 on one spot play at a twentieth
+    // of real time). Levels hold a dozen at most.
+    static constexpr int kMovingBodies = 64;
     static constexpr std::size_t kListLength = 4096; // elements of a list field
     static constexpr std::size_t kOutlinePoints = 64; // points of a collider's outline
 

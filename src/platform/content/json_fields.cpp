@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/content/content_limits.h"
@@ -82,7 +83,7 @@ bool InRange(double v, ContentLimits::Range r) { return v >= r.min && v <= r.max
 
 std::string RangeText(ContentLimits::Range r) {
     std::ostringstream out;
-    out << r.min << ".." << r.max;
+    out << std::setprecision(10) << r.min << ".." << r.max;
     return out.str();
 }
 

@@ -102,6 +102,18 @@ TEST_F(ContentLimitsTest, SizesAndCountsThatWouldStallPlayAreRefused) {
     }
     EXPECT_EQ(Refusal(tall).field, "scale");
 
+    // A pile of moving bodies costs Box2D the square of their number each step.
+    Json pile = {{"name", "Pile"}, {"children", Json::array()}};
+    for (int i = 0; i <= ContentLimits::kMovingBodies; ++i) {
+        pile["children"].push_back(Json::parse(R"({ "name": "Enemy", "components": [
+            { "type": "RigidBody2D" }, { "type": "BoxCollider2D", "size": [0.3, 0.1] }] })"));
+    }
+    EXPECT_EQ(Refusal(pile).field, "RigidBody2D");
+    pile["children"].erase(0);
+    ContentErrors errors;
+    SceneObject* allowed = Content::Build(world, pile, "levels/test.json", nullptr, &errors);
+    EXPECT_NE(allowed, nullptr);
+
     Json crowd = {{"name", "Crowd"}, {"children", Json::array()}};
     for (int i = 0; i < ContentLimits::kObjects; ++i) {
         crowd["children"].push_back({{"name", "One"}});
