@@ -1,5 +1,6 @@
 #include "platform/anim/skeleton_data.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -651,11 +652,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view json, s
     Loader loader(source);
     auto data = std::make_shared<SkeletonData>();
     Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::exception& e) { // syntax, or a number too large to hold
-        // The library's message carries the line and column of the fault.
-        loader.Fail("not valid JSON", e.what());
+    if (std::string why; !ParseJsonText(json, root, why)) {
+        loader.Fail("not valid JSON", why); // says the line and column, or the limit passed
     }
     if (loader.Error().empty()) {
         loader.ReadDocument(root, *data);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/audio/sound_synth.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -29,9 +30,9 @@ bool AudioLibrary::LoadFile(const std::string& path) {
 bool AudioLibrary::LoadText(std::string_view text, std::string_view source) {
     // Start-up cost, reported in the log for whoever watches the boot time.
     const auto began = std::chrono::steady_clock::now();
-    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        log::Error(source, ": not valid JSON, no sounds loaded");
+    nlohmann::ordered_json root;
+    if (std::string why; !ParseJsonText(text, root, why)) {
+        log::Error(source, ": not valid JSON (", why, "), no sounds loaded");
         return false;
     }
     auto clips = root.is_object() ? root.find("clips") : root.end();
