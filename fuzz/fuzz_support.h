@@ -34,7 +34,7 @@ inline void Check(bool ok, const char* what) {
 // to see those as the faults they are.
 inline void CheckNoInternalFault(const ContentErrors& errors) {
     for (const ContentError& e : errors) {
-        if (e.message.find("an internal fault") != std::string::npos) {
+        if (e.message.rfind(ContentError::kInternalFault, 0) == 0) {
             std::fprintf(stderr, "%s\n", e.ToString().c_str());
             std::abort();
         }

@@ -473,7 +473,7 @@ bool BuildAll(World& world, const std::vector<const Json*>& nodes, const std::st
         ResolveRefs(st);
         CheckMovingBodies(st, file);
     } catch (const std::exception& e) {
-        st.errors.push_back({file, {}, {}, std::string("an internal fault while reading: ") + e.what()});
+        st.errors.push_back({file, {}, {}, ContentError::kInternalFault + std::string(e.what())});
     }
     return Finish(world, st, nullptr);
 }
@@ -742,7 +742,7 @@ void Content::ReadDescribedJson(const Json& node, const std::string& path,
             describe(reader);
             reader.CheckUnknown({});
         } catch (const std::exception& e) {
-            local.push_back({path, {}, {}, std::string("an internal fault while reading: ") + e.what()});
+            local.push_back({path, {}, {}, ContentError::kInternalFault + std::string(e.what())});
         }
     }
     for (const ContentError& e : local) {

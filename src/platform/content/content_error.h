@@ -12,6 +12,10 @@ struct ContentError {
     std::string field;  // "Component.field", or an object key such as "position"
     std::string message;
 
+    // How a message begins when reading met an exception the checks did not foresee: the fault
+    // is the reader's, and the fuzz targets stop on it.
+    static constexpr const char* kInternalFault = "an internal fault while reading: ";
+
     std::string ToString() const;
 };
 
