@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -58,6 +59,13 @@ void Count(log::Level level, std::string_view text) {
     } else if (level == log::Level::Warning) {
         ++g_warnings;
     }
+}
+
+// Heap memory in use (allocated and not yet freed), in megabytes: flat when nothing grows, even
+// where the resident memory still moves with the allocator's own keeping.
+double HeapMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Resident memory of this process, in megabytes.
@@ -176,7 +184,7 @@ int main(int argc, char** argv) {
     {
         World world;
         Content::InstallSceneLoader(world);
-        std::printf("%8s %8s %10s %10s %8s\n", "plays", "minutes", "rss MB", "objects", "errors");
+        std::printf("%8s %8s %10s %10s %10s %8s\n", "plays", "minutes", "rss MB", "heap MB", "objects", "errors");
         for (uint64_t seed = 1;; ++seed) {
             if (options.minutes > 0.0 ? minutes() >= options.minutes : seed > static_cast<uint64_t>(options.seeds)) {
                 break;
@@ -191,7 +199,8 @@ int main(int argc, char** argv) {
                     const double mb = ResidentMb();
                     firstMb = firstMb == 0.0 ? mb : firstMb;
                     peakMb = std::max(peakMb, mb);
-                    std::printf("%8d %8.1f %10.1f %10zu %8d\n", plays, minutes(), mb, world.objects().size(), g_errors);
+                    std::printf("%8d %8.1f %10.1f %10.1f %10zu %8d\n", plays, minutes(), mb, HeapMb(),
+                                world.objects().size(), g_errors);
                     std::fflush(stdout);
                 }
             }

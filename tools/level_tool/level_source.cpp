@@ -212,8 +212,20 @@ bool AddToCatalogue(const std::string& bakedFile, std::string& error) {
     return true;
 }
 
-std::vector<std::string> CatalogueLevels(ContentErrors* errors) {
-    return LevelConfig::Load(LevelConfig::kDefaultPath, errors).lstAllLevel;
+LevelConfig ReadCatalogue(ContentErrors* errors) {
+    // Read afresh each time (the editor adds levels to it), by the game's own reader.
+    std::string text;
+    Json doc;
+    std::string why;
+    if (!ReadContentText(LevelConfig::kDefaultPath, text) || !ParseJsonText(text, doc, why, ContentLimits::Text())) {
+        if (errors != nullptr) {
+            errors->push_back({LevelConfig::kDefaultPath, {}, {}, why.empty() ? "no such file" : why});
+        }
+        return {};
+    }
+    return LevelConfig::Read(doc, LevelConfig::kDefaultPath, errors);
 }
+
+std::vector<std::string> CatalogueLevels(ContentErrors* errors) { return ReadCatalogue(errors).lstAllLevel; }
 
 } // namespace kast::level_tool

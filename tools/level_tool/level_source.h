@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level_config.h"
 #include "platform/content/content_error.h"
 #include "platform/content/json_fields.h"
 
@@ -51,6 +52,8 @@ std::string SolutionPathFor(const std::string& bakedFile);  // levels/x.json -> 
 std::vector<std::string> SourceFiles();
 
 // The catalogue's level files in play order (empty, with an error, when it cannot be read).
+// The catalogue as the game reads it, read from its file afresh.
+LevelConfig ReadCatalogue(ContentErrors* errors = nullptr);
 std::vector<std::string> CatalogueLevels(ContentErrors* errors = nullptr);
 
 // Appends a level file to the catalogue (kept in its layout); false with `error` when the

@@ -185,7 +185,7 @@ void ValidateAll(ContentErrors& errors) {
     // The catalogue is read as the game reads it, so a fault the game logs is a fault here; on top
     // come the rules of a sound catalogue the game would live with.
     const std::string catalogueFile = LevelConfig::kDefaultPath;
-    const LevelConfig catalogue = LevelConfig::Load(catalogueFile, &errors);
+    const LevelConfig catalogue = ReadCatalogue(&errors);
     const std::vector<std::string>& levels = catalogue.lstAllLevel;
     if (levels.empty()) {
         errors.push_back({catalogueFile, {}, "lstAllLevel", "expected a list of level files"});
