@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     auto library = std::make_shared<AudioLibrary>();
     library->LoadFile(Content::Root() + "/sounds.json");
     Audio::UseLibrary(library);
-    Audio::Use(std::make_shared<NullAudioBackend>());
+    Audio::Use(std::make_shared<NullAudioBackend>(false)); // as a game with no sound device
     Screen::width = 720;
     Screen::height = 1280;
     Utils::LoadGameData();

@@ -60,7 +60,8 @@ void HandleShortcuts(EditorApp& app) {
                                                          {SDL_SCANCODE_DOWN, {0, -step}}};
         for (const auto& [key, delta] : nudges) {
             if (ImGui::IsKeyPressed(key, true)) {
-                app.Commit("Nudge", [&](Json& d) { MoveParts(d, chosen, delta); });
+                const Vec2 by = delta; // clang 14 cannot capture a structured binding
+                app.Commit("Nudge", [&](Json& d) { MoveParts(d, chosen, by); });
             }
         }
     }

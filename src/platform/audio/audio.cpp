@@ -9,7 +9,7 @@ namespace kast {
 
 namespace {
 std::shared_ptr<AudioBackend>& CurrentBackend() {
-    static std::shared_ptr<AudioBackend> backend = std::make_shared<NullAudioBackend>();
+    static std::shared_ptr<AudioBackend> backend = std::make_shared<NullAudioBackend>(false);
     return backend;
 }
 
@@ -20,7 +20,7 @@ std::shared_ptr<AudioLibrary>& CurrentLibrary() {
 } // namespace
 
 void Audio::Use(std::shared_ptr<AudioBackend> backend) {
-    CurrentBackend() = backend ? std::move(backend) : std::make_shared<NullAudioBackend>();
+    CurrentBackend() = backend ? std::move(backend) : std::make_shared<NullAudioBackend>(false);
 }
 
 AudioBackend& Audio::Backend() {
@@ -37,7 +37,7 @@ AudioBackend& Audio::UseDeviceOrNull() {
         Use(device);
     } else {
         log::Warning("audio: no sound device, the game plays silently");
-        auto silent = std::make_shared<NullAudioBackend>();
+        auto silent = std::make_shared<NullAudioBackend>(false);
         silent->Open();
         Use(silent);
     }

@@ -18,6 +18,9 @@ void NullAudioBackend::Close() {
 
 void NullAudioBackend::Record(AudioEvent::Kind kind, VoiceId voice, const AudioClip* clip, float volume,
                               bool loop) {
+    if (!m_recording) {
+        return;
+    }
     AudioEvent e;
     e.kind = kind;
     e.clip = clip != nullptr ? clip->name : std::string();

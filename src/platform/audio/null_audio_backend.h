@@ -26,6 +26,10 @@ struct AudioEvent {
 // paused or muted. Render() mixes like a device would, for tests that listen to the output.
 class NullAudioBackend final : public AudioBackend {
 public:
+    // A backend that does not record (`recording` false) is the silent output of a game with no
+    // sound device, which would otherwise keep a record of every sound for as long as it plays.
+    explicit NullAudioBackend(bool recording = true) : m_recording(recording) {}
+
     std::string_view Name() const override { return "null"; }
     bool Open() override;
     void Close() override;
@@ -59,6 +63,7 @@ private:
 
     AudioMixer m_mixer;
     std::vector<AudioEvent> m_events;
+    bool m_recording = true;
     bool m_open = false;
     double m_time = 0.0;
     double m_pendingFrames = 0.0; // frames of game time not yet whole

@@ -62,5 +62,19 @@ TEST(NullAudioBackend, VoicesRunOnGameTime) {
     EXPECT_NEAR(backend.Time(), 1.0, 2.0 / AudioClip::kSampleRate);
 }
 
+// The silent output of a game without a sound device keeps the voices' time but no record: a
+// record of every sound, kept for as long as the game plays, grew by a few kilobytes a level.
+TEST(NullAudioBackend, TheSilentOutputKeepsNoRecord) {
+    NullAudioBackend silent(false);
+    AudioClipRef music = Clip("acGamePlayMusic", 2.0f);
+    VoiceId bg = silent.StartVoice(music, VoiceSettings{0.5f, true});
+    for (int i = 0; i < 1000; ++i) {
+        silent.PlayOneShot(Clip("acClick", 0.1f), 0.8f);
+        silent.Update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(silent.Events().empty());
+    EXPECT_TRUE(silent.QueryVoice(bg).active);
+}
+
 } // namespace
 } // namespace kast
