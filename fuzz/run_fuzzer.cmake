@@ -2,7 +2,11 @@
 # seconds (3 when unset). Fails when any input makes the target fail.
 set(seconds $ENV{KAST_FUZZ_SECONDS})
 if(NOT seconds)
+    # The brief run of make test starts from the seeds alone, whatever longer runs found before.
     set(seconds 3)
+    set(FOUND "${FOUND}-brief")
+    file(REMOVE_RECURSE "${FOUND}")
+    file(MAKE_DIRECTORY "${FOUND}")
 endif()
 set(dirs)
 foreach(dir ${SEEDS})

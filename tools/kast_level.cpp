@@ -419,6 +419,10 @@ int Render(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The content beside an installed tool, as the game finds its own; --content names another.
+    if (std::string root = Content::LocateRoot(); !root.empty()) {
+        Content::SetRoot(root);
+    }
     Options o;
     std::string error;
     if (!Parse(argc, argv, o, error)) {
