@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Clocks::Use(std::make_unique<FakeClock>(DateTime(2026, 1 + data[0] % 12, 1 + data[0] % 28, 12, 0, 0)));
     Preferences::SetString(Utils::KEY_DAILY_REWARD, text);
     fuzz::Check(Utils::IsClaimReward() == (text == Utils::TodayRewardText()), "the gift's day was misread");
+    fuzz::Check(Utils::IsRewardText(Utils::TodayRewardText()), "today's text is not of the reward form");
     return 0;
 }

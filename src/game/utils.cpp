@@ -5,7 +5,6 @@
 
 #include "platform/core/log.h"
 #include "platform/store/clocks.h"
-#include "platform/store/date_time.h"
 #include "platform/store/preferences.h"
 
 namespace kast {
@@ -48,6 +47,7 @@ void Utils::SaveLevelAndTemplate(int templateIndex) {
     }
     Preferences::Store().Commit(batch);
 }
+
 void Utils::SaveImageSeting() { Preferences::SetInt(QUALITY_IMAGE, useMediumImage ? 1 : 0); }
 void Utils::ChangeSound() { Preferences::SetInt(CHANGE_SOUND, isSoundOn ? 1 : 0); }
 void Utils::ChangeMusic() { Preferences::SetInt(CHANGE_MUSIC, isMusicOn ? 1 : 0); }
@@ -71,13 +71,30 @@ void Utils::HasClaimReward(PreferenceBatch* batch) {
 }
 bool Utils::IsClaimReward() {
     const std::string stored = SReward();
-    DateTime day;
-    if (!stored.empty() && !DateTime::TryParseExact(stored, "d_M", DateTime::Kind::Local, day)) {
-        log::Warning("preference \"", KEY_DAILY_REWARD, "\" holds \"", stored.substr(0, 40),
-                     "\", no day; today's gift counts as not claimed");
-        return false;
+    if (!stored.empty() && !IsRewardText(stored)) {
+        // It can never equal today's text, so the gift counts as not claimed.
+        log::Warning("preference \"", KEY_DAILY_REWARD, "\" holds \"", stored.substr(0, 40), "\", which is no day");
     }
     return TodayRewardText() == stored;
+}
+
+bool Utils::IsRewardText(std::string_view text) {
+    // "d_M": the day 1..31 and the month 1..12, in plain digits without leading zeros.
+    auto number = [](std::string_view digits, int most) {
+        if (digits.empty() || digits.size() > 2 || digits[0] == '0') {
+            return false;
+        }
+        int n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            n = n * 10 + (c - '0');
+        }
+        return n <= most;
+    };
+    const size_t cut = text.find('_');
+    return cut != std::string_view::npos && number(text.substr(0, cut), 31) && number(text.substr(cut + 1), 12);
 }
 
 int Utils::RealLevelIndex() { return StoredWithin(REAL_INDEX_LEVEL_PLAY, 0, 0, std::numeric_limits<int>::max()); }

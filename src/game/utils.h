@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kast {
 
@@ -84,8 +85,11 @@ public:
     static std::string SReward();
     // Marks today's reward as claimed: at once, or into `batch` when one is given.
     static void HasClaimReward(PreferenceBatch* batch = nullptr);
-    // True when today's reward was already claimed.
+    // True when today's reward was already claimed. A stored text that names no day is logged
+    // and counts as not claimed.
     static bool IsClaimReward();
+    // True for a text of the daily-reward form: "9_7", "25_12".
+    static bool IsRewardText(std::string_view text);
     // Today's daily-reward text, e.g. "9_7" for the 9th of July.
     static std::string TodayRewardText();
 

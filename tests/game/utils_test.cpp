@@ -74,6 +74,14 @@ TEST_F(UtilsTest, DailyRewardIsClaimedForOneLocalDay) {
     EXPECT_TRUE(Utils::IsClaimReward());
     m_clock->Set(DateTime(2026, 12, 25, 8, 0, 0));
     EXPECT_EQ(Utils::TodayRewardText(), "25_12");
+    m_clock->Set(DateTime(2028, 2, 29, 8, 0, 0)); // a leap day is a day like any other
+    Utils::HasClaimReward();
+    EXPECT_TRUE(Utils::IsClaimReward());
+    for (const char* damaged : {"", "29_02", "32_1", "1_13", "x_y", "7", "9_7_1"}) {
+        EXPECT_EQ(Utils::IsRewardText(damaged), false) << damaged;
+    }
+    Preferences::SetString(Utils::KEY_DAILY_REWARD, "junk");
+    EXPECT_FALSE(Utils::IsClaimReward());
 }
 
 TEST_F(UtilsTest, StoredNumbersAreReadWithinWhatTheyMean) {
