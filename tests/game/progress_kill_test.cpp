@@ -9,24 +9,25 @@
 #include "platform/core/log.h"
 #include "platform/store/preferences.h"
 #include "platform/store/sqlite_preference_store.h"
-#include "support/kill_harness.h"
+#include "support/crash_harness.h"
 
 namespace kast {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A player racing through the game's levels, restarted after every kill: each level advanced
-// saves the level index and the template it plays; past the last template the run starts again
-// from level 1, as --level 1 would.
-void AdvanceForever(const std::string& path, const std::function<void()>& ready) {
+// A player racing through the game's levels, restarted after every kill from what the last one
+// left: each level advanced saves the level index and the template it plays; past the last
+// template the run starts again from level 1, as --level 1 would.
+void AdvanceForever(const std::string& path, CrashReporter& reporter) {
     log::SetEnabled(false);
     Preferences::Use(std::make_unique<SqlitePreferenceStore>(path));
     Utils::LoadGameData();
     const int count = LevelConfig::Load(LevelConfig::kDefaultPath).Count();
-    ready();
-    for (;;) {
+    reporter.Ready();
+    for (int step = 1;; ++step) {
         GameManager::SetLevelToPlay(Utils::LEVEL_INDEX + 1 < count ? Utils::LEVEL_INDEX + 1 : 0);
+        reporter.Step(step);
     }
 }
 
@@ -46,20 +47,28 @@ std::string JudgeProgress(const std::string& path) {
 }
 
 TEST(ProgressKills, EveryKillLeavesTheLevelWithItsOwnLayout) {
-    const fs::path folder = fs::temp_directory_path() / "kast-progress-kills";
+    const fs::path folder = fs::temp_directory_path() / ("kast-progress-kills-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string path = (folder / "prefs.sqlite").string();
+    LevelConfig::Load(LevelConfig::kDefaultPath); // read once here, so every child has it
 
-    const testing::KillReport report = testing::RunKills(path, {.kills = 200}, AdvanceForever, JudgeProgress);
-    std::cout << "progress kills: " << report.Summary() << "\n";
-    EXPECT_EQ(report.kills, 200);
-    for (const std::string& fault : report.faults) {
-        ADD_FAILURE() << fault;
+    CrashHarness harness(1);
+    int kills = 0;
+    int steps = 0;
+    for (int round = 1; round <= 200; ++round) {
+        const CrashHarness::Round r =
+            harness.Run(15000, [&path](CrashReporter& reporter) { AdvanceForever(path, reporter); });
+        ASSERT_TRUE(r.ready) << "round " << round;
+        kills += r.finished ? 0 : 1;
+        steps += r.lastStep;
+        if (std::string fault = JudgeProgress(path); !fault.empty()) {
+            ADD_FAILURE() << "round " << round << " (killed after " << r.killAfterMicros << " us): " << fault;
+        }
     }
-    // The children got somewhere: the last one left a level beyond the first.
-    SqlitePreferenceStore store(path);
-    EXPECT_GE(store.GetInt(Utils::LEVEL_KEY, -1), 0);
+    std::cout << "progress kills: " << kills << " kills, " << steps << " levels advanced in all\n";
+    EXPECT_EQ(kills, 200);
+    EXPECT_GT(steps, 0);
     fs::remove_all(folder);
 }
 
