@@ -7,16 +7,19 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kast::testing {
 
-// A fresh folder per test under the system temp folder, removed afterwards.
+// A fresh folder per test under the system temp folder, removed afterwards. The process id is in
+// its name, so two runs of the suite at once (two builds, two checkouts) never share a folder.
 class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kast-store-") + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string("kast-store-") + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(::getpid());
         for (char& c : name) {
             if (c == '/') {
                 c = '_';
