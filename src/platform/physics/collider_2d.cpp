@@ -71,17 +71,14 @@ Bounds Collider2D::bounds() const {
         const Vec2 p = transform().position();
         return {p, p};
     }
+    // A particle's body is where the particle solver has it.
+    const b2Transform xf = m_physics->PoseOf(*m_link);
     b2AABB box;
-    bool first = true;
+    m_fixtures.front()->GetShape()->ComputeAABB(&box, xf, 0);
     for (const b2Fixture* f : m_fixtures) {
         b2AABB piece;
-        f->GetShape()->ComputeAABB(&piece, f->GetBody()->GetTransform(), 0);
-        if (first) {
-            box = piece;
-            first = false;
-        } else {
-            box.Combine(piece);
-        }
+        f->GetShape()->ComputeAABB(&piece, xf, 0);
+        box.Combine(piece);
     }
     return {{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
 }
@@ -90,8 +87,12 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
     if (m_queued && m_physics != nullptr) {
         m_physics->FlushPending();
     }
+    if (m_fixtures.empty()) {
+        return false;
+    }
+    const b2Transform xf = m_physics->PoseOf(*m_link);
     for (const b2Fixture* f : m_fixtures) {
-        if (f->TestPoint(b2Vec2(point.x, point.y))) {
+        if (f->GetShape()->TestPoint(xf, b2Vec2(point.x, point.y))) {
             return true;
         }
     }

@@ -63,7 +63,9 @@ private:
     friend class PhysicsWorld;
     friend class TriggerOverlaps;
     friend class ContactQueue;
-    friend class ParticleSolver;
+    friend class ParticleBodies;
+    friend class ParticleMessages;
+    friend class ParticleWorldContacts;
 
     bool m_isTrigger = false;
     bool m_hasOwnMaterial = false;

@@ -23,6 +23,10 @@ b2RevoluteJoint* HingeJoint2D::Build(b2World& world, b2Body& ground) {
         log::Warning("hinge on '", who, "': its object has no enabled RigidBody2D; no joint");
         return nullptr;
     }
+    if (own->m_link->body->GetWorld() != &world) {
+        log::Warning("hinge on '", who, "': its body is a particle, which the particle solver moves; no joint");
+        return nullptr;
+    }
     const Transform& tb = own->transform();
     b2Body* bodyA = &ground;
     const Transform* ta = nullptr;
@@ -31,6 +35,11 @@ b2RevoluteJoint* HingeJoint2D::Build(b2World& world, b2Body& ground) {
         if (other->m_link == nullptr || other->m_link == own->m_link) {
             log::Warning("hinge on '", who, "': connected body '", other->gameObject().name,
                          "' is not active or is its own body; no joint");
+            return nullptr;
+        }
+        if (other->m_link->body->GetWorld() != &world) {
+            log::Warning("hinge on '", who, "': connected body '", other->gameObject().name,
+                         "' is a particle, which the particle solver moves; no joint");
             return nullptr;
         }
         bodyA = other->m_link->body;

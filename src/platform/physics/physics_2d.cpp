@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 #include <cmath>
+#include <cstdint>
 
 namespace kast {
 
@@ -38,16 +39,16 @@ public:
     PointQuery(Vec2 point, int mask) : m_point(point.x, point.y), m_mask(mask) {}
     Collider2D* found = nullptr;
 
-    void Run(const PhysicsWorld& pw) {
+    void Run(PhysicsWorld& pw) {
         b2AABB box;
         box.lowerBound = m_point - b2Vec2(b2_epsilon, b2_epsilon);
         box.upperBound = m_point + b2Vec2(b2_epsilon, b2_epsilon);
         pw.box2d().QueryAABB(this, box);
-        pw.ForEachParticleFixture([&](b2Fixture& f) {
-            if (found == nullptr) {
-                ReportFixture(&f);
-            }
-        });
+        if (found == nullptr) {
+            std::vector<Collider2D*> particles;
+            pw.particles().Overlap(m_point, 0.0f, static_cast<uint32_t>(m_mask), 1, particles);
+            found = particles.empty() ? nullptr : particles.front();
+        }
     }
     bool ReportFixture(b2Fixture* fixture) override {
         Collider2D* c = PhysicsWorld::ColliderOf(fixture);
@@ -99,15 +100,18 @@ public:
     }
     Collider2D* found = nullptr;
 
-    void Run(const PhysicsWorld& pw) {
+    void Run(PhysicsWorld& pw) {
         b2AABB box;
         m_circle.ComputeAABB(&box, m_xf, 0);
         pw.box2d().QueryAABB(this, box);
-        pw.ForEachParticleFixture([&](b2Fixture& f) {
-            if (found == nullptr || m_all != nullptr) {
-                ReportFixture(&f);
-            }
-        });
+        // Particles are not in Box2D's tree; the particle solver's cells find them.
+        if (m_all != nullptr) {
+            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), SIZE_MAX, *m_all);
+        } else if (found == nullptr) {
+            std::vector<Collider2D*> particles;
+            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), 1, particles);
+            found = particles.empty() ? nullptr : particles.front();
+        }
     }
     bool ReportFixture(b2Fixture* fixture) override {
         Collider2D* c = PhysicsWorld::ColliderOf(fixture);
@@ -159,15 +163,16 @@ CastHit Physics2D::LineCast(Vec2 from, Vec2 to, int layerMask) {
     }
     ClosestRay ray(layerMask);
     pw->box2d().RayCast(&ray, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
-    // Particles are not in Box2D's tree; each is asked in turn, nearer ones winning.
-    pw->ForEachParticleFixture([&](b2Fixture& f) {
-        b2RayCastInput input{b2Vec2(from.x, from.y), b2Vec2(to.x, to.y), ray.fraction};
-        b2RayCastOutput output;
-        if (f.RayCast(&output, input, 0) && output.fraction < ray.fraction) {
-            ray.ReportFixture(&f, input.p1 + output.fraction * (input.p2 - input.p1), output.normal,
-                              output.fraction);
-        }
-    });
+    // Particles are not in Box2D's tree; the particle solver's cells find them, nearer ones winning.
+    ParticleSolver::RayHit particle;
+    if (pw->particles().RayCast(b2Vec2(from.x, from.y), b2Vec2(to.x, to.y), ray.fraction,
+                                static_cast<uint32_t>(layerMask), particle) &&
+        (ray.found == nullptr || particle.fraction < ray.fraction)) {
+        ray.found = particle.collider;
+        ray.point = particle.point;
+        ray.normal = particle.normal;
+        ray.fraction = particle.fraction;
+    }
     if (ray.found == nullptr) {
         return {};
     }

@@ -24,6 +24,7 @@ struct PhysicsBody {
     std::vector<Collider2D*> colliders; // those with fixtures on this body
     uint32_t syncedChange = 0;          // transform change count the body last agreed with
     uint32_t slot = 0;                  // index in the world's body list
+    int boxSlot = -1;                   // index in its list of what Box2D keeps; -1 while held
     Vec2 lastPosition;                  // pose last written to or read from the transform
     float lastDegrees = 0.0f;
     Vec2 builtScale{1.0f, 1.0f}; // world scale the shapes were built with
@@ -35,7 +36,10 @@ struct PhysicsBody {
     bool freezeY = false;
     bool moving = false;   // a MovePosition is pending
     bool particle = false; // a particle of level matter
-    bool held = false;     // moved by the particle solver; its b2Body is disabled in Box2D
+    // Moved by the particle solver, which then keeps its pose and velocity; its b2Body waits on
+    // the shelf, a b2World that never steps, as every dynamic particle's does.
+    bool held = false;
+    int particleSlot = -1; // in the particle solver's lists while held
     int solverIndex = -1;  // the particle solver's scratch while it solves
 };
 

@@ -68,10 +68,12 @@ private:
 
 PhysicsWorld* PhysicsWorld::s_last = nullptr;
 
-PhysicsWorld::PhysicsWorld(World& world) : m_owner(world), m_world(b2Vec2(0.0f, -9.81f)) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : m_owner(world), m_world(b2Vec2(0.0f, -9.81f)), m_shelf(b2Vec2(0.0f, 0.0f)) {
     m_world.SetContactListener(&m_contacts);
     m_world.SetContactFilter(&m_filter);
     m_world.SetDestructionListener(&m_goodbye);
+    m_shelf.SetDestructionListener(&m_goodbye);
     b2BodyDef ground;
     m_ground = m_world.CreateBody(&ground);
 }
@@ -105,6 +107,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     m_world.SetContactListener(nullptr);
     m_world.SetDestructionListener(nullptr);
+    m_shelf.SetDestructionListener(nullptr);
 }
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
@@ -141,7 +144,7 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms(dt);
     FlushPending();
-    m_particles.Step(m_bodies, m_layers, m_world.GetGravity(), dt, m_fixtureEpoch, m_contacts);
+    m_particles.Step(m_boxBodies, m_layers, m_world.GetGravity(), dt, m_contacts);
     m_world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
     m_overlaps.Update(m_world, m_layers, m_contacts);
@@ -149,40 +152,59 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms(float dt) {
-    // Teleporting never removes a record, so the list is stable here.
-    for (auto& up : m_bodies) {
-        PhysicsBody& pb = *up;
-        if (pb.enabled && pb.transform->changeCount() != pb.syncedChange) {
-            Teleport(pb);
+    // Teleporting never removes a record nor changes who is held, so the lists are stable here.
+    for (PhysicsBody* pb : m_boxBodies) {
+        if (pb->enabled && pb->transform->changeCount() != pb->syncedChange) {
+            Teleport(*pb);
         }
     }
+    m_particles.bodies().ForEachMoved([this](PhysicsBody& pb) { Teleport(pb); });
     for (PhysicsBody* pb : m_movers) {
-        b2Body* b = pb->body;
-        pb->velocityBeforeMove = FromB2(b->GetLinearVelocity());
-        b2Vec2 v = ToB2(pb->moveTarget) - b->GetPosition();
+        pb->velocityBeforeMove = FromB2(VelocityOf(*pb));
+        b2Vec2 v = ToB2(pb->moveTarget) - PoseOf(*pb).p;
         v *= 1.0f / dt;
-        b->SetLinearVelocity(v);
-        b->SetAwake(true);
+        SetVelocityOf(*pb, v);
+        pb->body->SetAwake(true);
     }
+}
+
+b2Vec2 PhysicsWorld::VelocityOf(const PhysicsBody& pb) const {
+    return pb.held ? m_particles.bodies().Velocity(pb) : pb.body->GetLinearVelocity();
+}
+
+void PhysicsWorld::SetVelocityOf(PhysicsBody& pb, b2Vec2 v) {
+    if (pb.held) {
+        m_particles.bodies().SetVelocity(pb, v);
+    } else {
+        pb.body->SetLinearVelocity(v);
+    }
+}
+
+b2Transform PhysicsWorld::PoseOf(const PhysicsBody& pb) const {
+    return pb.held ? m_particles.bodies().Pose(pb) : pb.body->GetTransform();
 }
 
 void PhysicsWorld::Teleport(PhysicsBody& pb) {
     Transform& t = *pb.transform;
     const Vec2 p = t.position();
     const float degrees = t.rotation();
-    b2Body* b = pb.body;
-    b->SetTransform(ToB2(p), degrees * kDeg2Rad);
-    if (b->GetType() != b2_staticBody) {
-        b->SetAwake(true);
+    if (pb.held) {
+        m_particles.Teleport(pb, ToB2(p), degrees * kDeg2Rad);
+    } else {
+        b2Body* b = pb.body;
+        b->SetTransform(ToB2(p), degrees * kDeg2Rad);
+        if (b->GetType() != b2_staticBody) {
+            b->SetAwake(true);
+        }
+        // Whatever rested against the old place must notice that it is gone.
+        for (b2ContactEdge* ce = b->GetContactList(); ce != nullptr; ce = ce->next) {
+            ce->other->SetAwake(true);
+        }
+        pb.frozenPosition = p;
+        pb.lastPosition = p;
+        pb.lastDegrees = degrees;
+        pb.syncedChange = t.changeCount();
     }
-    // Whatever rested against the old place must notice that it is gone.
-    for (b2ContactEdge* ce = b->GetContactList(); ce != nullptr; ce = ce->next) {
-        ce->other->SetAwake(true);
-    }
-    pb.frozenPosition = p;
-    pb.lastPosition = p;
-    pb.lastDegrees = degrees;
-    pb.syncedChange = t.changeCount();
     const Vec2 scale = t.lossyScale();
     if (scale != pb.builtScale) {
         pb.builtScale = scale;
@@ -192,12 +214,13 @@ void PhysicsWorld::Teleport(PhysicsBody& pb) {
 
 void PhysicsWorld::WriteBack() {
     for (PhysicsBody* pb : m_movers) {
-        pb->body->SetLinearVelocity(ToB2(pb->velocityBeforeMove));
+        SetVelocityOf(*pb, ToB2(pb->velocityBeforeMove));
         pb->moving = false;
     }
     m_movers.clear();
+    m_particles.WriteBack();
     // One pass; static and sleeping bodies have nothing to write.
-    for (auto& up : m_bodies) {
+    for (PhysicsBody* up : m_boxBodies) {
         PhysicsBody& pb = *up;
         b2Body* b = pb.body;
         if (!pb.enabled || pb.rigidbody == nullptr || b->GetType() == b2_staticBody || !b->IsAwake()) {
@@ -281,13 +304,32 @@ PhysicsBody& PhysicsWorld::AddRecord(b2Body* body, Transform& transform, RigidBo
     pb->builtScale = transform.lossyScale();
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(pb.get());
     m_bodies.push_back(std::move(pb));
+    KeepInBox2D(*m_bodies.back(), true);
     return *m_bodies.back();
+}
+
+void PhysicsWorld::KeepInBox2D(PhysicsBody& pb, bool keep) {
+    if (keep == (pb.boxSlot >= 0)) {
+        return;
+    }
+    if (keep) {
+        pb.boxSlot = static_cast<int>(m_boxBodies.size());
+        m_boxBodies.push_back(&pb);
+        return;
+    }
+    const size_t slot = static_cast<size_t>(pb.boxSlot);
+    m_boxBodies[slot] = m_boxBodies.back();
+    m_boxBodies[slot]->boxSlot = static_cast<int>(slot);
+    m_boxBodies.pop_back();
+    pb.boxSlot = -1;
 }
 
 void PhysicsWorld::RemoveRecord(PhysicsBody& pb) {
     if (pb.held) {
-        ++m_fixtureEpoch;
+        m_particles.Remove(pb);
+        pb.held = false;
     }
+    KeepInBox2D(pb, false);
     std::erase(m_movers, &pb);
     const size_t slot = pb.slot;
     std::swap(m_bodies[slot], m_bodies.back());
@@ -315,19 +357,16 @@ PhysicsBody* PhysicsWorld::CreateBody(RigidBody2D& rb) {
     def.gravityScale = rb.m_gravityScale;
     def.fixedRotation = (rb.m_constraints & RigidBody2D::FreezeRotation) != 0;
     def.allowSleep = !rb.m_particle; // a particle at rest still carries the ones above it
-    const bool held = rb.m_particle && rb.m_simulated && def.type == b2_dynamicBody;
-    def.enabled = rb.m_simulated && !held;
-    PhysicsBody& pb = AddRecord(m_world.CreateBody(&def), t, &rb);
+    const bool shelved = rb.m_particle && def.type == b2_dynamicBody;
+    def.enabled = rb.m_simulated && !shelved;
+    PhysicsBody& pb = AddRecord((shelved ? m_shelf : m_world).CreateBody(&def), t, &rb);
     pb.enabled = rb.m_simulated;
     pb.particle = rb.m_particle;
-    pb.held = held;
-    if (held) {
-        ++m_fixtureEpoch;
-    }
     pb.freezeX = (rb.m_constraints & RigidBody2D::FreezePositionX) != 0;
     pb.freezeY = (rb.m_constraints & RigidBody2D::FreezePositionY) != 0;
     rb.m_link = &pb;
     ApplyMass(pb);
+    UpdateHold(pb);
     // Colliders below that were built on another body (an ancestor's, or a static one) move here.
     for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>()) {
         if (c->m_link != nullptr && c->m_link != &pb && NearestRigidBody(*c) == &pb) {
@@ -349,8 +388,13 @@ void PhysicsWorld::DestroyBody(RigidBody2D& rb) {
     for (Collider2D* c : orphans) {
         m_overlaps.Drop(*c, m_contacts);
     }
-    // Its contacts end, then its joints and fixtures go, and their owners hear of it.
-    m_world.DestroyBody(pb->body);
+    // It leaves the particle solver, its contacts end, then its joints and fixtures go, and their
+    // owners hear of it.
+    if (pb->held) {
+        m_particles.Remove(*pb);
+        pb->held = false;
+    }
+    pb->body->GetWorld()->DestroyBody(pb->body);
     RemoveRecord(*pb);
     for (Collider2D* c : orphans) {
         c->m_fixtures.clear();
@@ -412,6 +456,9 @@ void PhysicsWorld::ApplyMass(PhysicsBody& pb) {
     md.mass = m;
     md.I = std::max(0.0f, inertiaAtCentre) + m * cc;
     b->SetMassData(&md);
+    if (pb.held) {
+        m_particles.SettingsChanged(pb);
+    }
 }
 
 void PhysicsWorld::SetConstraints(PhysicsBody& pb, int flags) {
@@ -423,15 +470,18 @@ void PhysicsWorld::SetConstraints(PhysicsBody& pb, int flags) {
     }
     pb.freezeX = (flags & RigidBody2D::FreezePositionX) != 0;
     pb.freezeY = (flags & RigidBody2D::FreezePositionY) != 0;
-    pb.frozenPosition = FromB2(b->GetPosition());
-    b2Vec2 v = b->GetLinearVelocity();
+    pb.frozenPosition = FromB2(PoseOf(pb).p);
+    b2Vec2 v = VelocityOf(pb);
     if (pb.freezeX) {
         v.x = 0.0f;
     }
     if (pb.freezeY) {
         v.y = 0.0f;
     }
-    b->SetLinearVelocity(v);
+    SetVelocityOf(pb, v);
+    if (pb.held) {
+        m_particles.SettingsChanged(pb);
+    }
 }
 
 void PhysicsWorld::ParticleChanged(PhysicsBody& pb) {
@@ -441,15 +491,46 @@ void PhysicsWorld::ParticleChanged(PhysicsBody& pb) {
 }
 
 void PhysicsWorld::UpdateHold(PhysicsBody& pb) {
-    const bool held = pb.particle && pb.enabled && pb.body->GetType() == b2_dynamicBody;
-    if (held != pb.held) {
-        pb.held = held;
-        ++m_fixtureEpoch;
+    const bool shelved = pb.rigidbody != nullptr && pb.particle && pb.body->GetType() == b2_dynamicBody;
+    const bool held = shelved && pb.enabled;
+    if (pb.held && !held) {
+        m_particles.Remove(pb); // its pose and velocity go back to its b2Body
+        pb.held = false;
+        KeepInBox2D(pb, true);
     }
-    const bool inBox2D = pb.enabled && !pb.held;
-    if (pb.body->IsEnabled() != inBox2D) {
-        pb.body->SetEnabled(inBox2D); // its Box2D contacts end, or begin again
+    if (shelved != OnShelf(pb)) {
+        Rehome(pb, shelved);
     }
+    if (!shelved && pb.body->IsEnabled() != pb.enabled) {
+        pb.body->SetEnabled(pb.enabled); // its Box2D contacts end, or begin again
+    }
+    if (held && !pb.held) {
+        pb.held = true;
+        KeepInBox2D(pb, false);
+        m_particles.Add(pb);
+    }
+}
+
+void PhysicsWorld::Rehome(PhysicsBody& pb, bool toShelf) {
+    b2Body* old = pb.body;
+    b2BodyDef def;
+    def.type = old->GetType();
+    def.position = old->GetPosition();
+    def.angle = old->GetAngle();
+    def.linearVelocity = old->GetLinearVelocity();
+    def.angularVelocity = old->GetAngularVelocity();
+    def.linearDamping = old->GetLinearDamping();
+    def.angularDamping = old->GetAngularDamping();
+    def.gravityScale = old->GetGravityScale();
+    def.fixedRotation = old->IsFixedRotation();
+    def.bullet = old->IsBullet();
+    def.allowSleep = old->IsSleepingAllowed();
+    def.enabled = !toShelf && pb.enabled;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&pb);
+    RebuildColliders(pb); // their fixtures go with the old body; they come back on the new one
+    old->GetWorld()->DestroyBody(old);
+    pb.body = (toShelf ? m_shelf : m_world).CreateBody(&def);
+    ApplyMass(pb);
 }
 
 void PhysicsWorld::MaterialChanged(PhysicsBody& pb) {
@@ -524,7 +605,7 @@ void PhysicsWorld::Attach(Collider2D& c) {
     c.m_link = pb;
     pb->colliders.push_back(&c);
     if (pb->held) {
-        ++m_fixtureEpoch;
+        m_particles.ShapesChanged(*pb);
     }
     if (pb->particle && std::any_of(c.m_fixtures.begin(), c.m_fixtures.end(),
                                     [](b2Fixture* f) { return f->GetType() != b2Shape::e_circle; })) {
@@ -538,7 +619,7 @@ void PhysicsWorld::Attach(Collider2D& c) {
 
 void PhysicsWorld::Unbuild(Collider2D& c) {
     if (c.m_link->held) {
-        ++m_fixtureEpoch;
+        m_particles.ShapesChanged(*c.m_link);
     }
     for (b2Fixture* f : c.m_fixtures) {
         c.m_link->body->DestroyFixture(f); // touching contacts end here
@@ -587,6 +668,9 @@ void PhysicsWorld::Refilter(Collider2D& c) {
     for (b2Fixture* f : c.m_fixtures) {
         f->Refilter();
     }
+    if (c.m_link != nullptr && c.m_link->held) {
+        m_particles.ColliderChanged(c);
+    }
 }
 
 void PhysicsWorld::ColliderMaterialChanged(Collider2D& c) {
@@ -602,6 +686,9 @@ void PhysicsWorld::ColliderMaterialChanged(Collider2D& c) {
     for (b2Fixture* f : c.m_fixtures) {
         f->SetFriction(material.friction);
         f->SetRestitution(material.bounciness);
+    }
+    if (c.m_link->held) {
+        m_particles.ColliderChanged(c);
     }
     // Contacts mix the two surfaces once, when they start; mix again.
     for (b2ContactEdge* ce = c.m_link->body->GetContactList(); ce != nullptr; ce = ce->next) {

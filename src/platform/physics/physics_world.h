@@ -21,9 +21,10 @@ class RigidBody2D;
 // The one 2D physics simulation of a world: every body, collider and hinge lives in its b2World.
 // Each fixed step (after every FixedUpdate): fixtures and joints waiting since the last step are
 // made, transforms that game code moved teleport their bodies, the particle solver moves the
-// particles against one another and their surroundings, Box2D steps everything else, frozen axes
-// are held, moving bodies write their pose back to their transforms, the particles' contacts and
-// the engine's own trigger pass are found, and the contact messages of the step are delivered.
+// particles against one another and their surroundings (finding their contacts as it goes), Box2D
+// steps everything else, frozen axes are held, moving bodies write their pose back to their
+// transforms, the engine's own trigger pass runs, and the contact messages of the step are
+// delivered.
 class PhysicsWorld final : public WorldSystem {
 public:
     static constexpr int kVelocityIterations = 8;
@@ -51,19 +52,9 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
 
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
+    // The solver of level matter, which holds the particles and answers casts and overlaps for them.
+    ParticleSolver& particles() { return m_particles; }
     const ParticleSolver& particles() const { return m_particles; }
-    // Every fixture of the particles the particle solver moves, which Box2D's own queries do not
-    // see: f(b2Fixture&).
-    template <class F> void ForEachParticleFixture(F&& f) const {
-        for (const auto& pb : m_bodies) {
-            if (pb->held) {
-                for (b2Fixture* fixture = pb->body->GetFixtureList(); fixture != nullptr;
-                     fixture = fixture->GetNext()) {
-                    f(*fixture);
-                }
-            }
-        }
-    }
     b2World& box2d() { return m_world; }
     const b2World& box2d() const { return m_world; }
     World& world() const { return m_owner; }
@@ -105,9 +96,18 @@ private:
     void SetConstraints(PhysicsBody& pb, int flags);
     void MaterialChanged(PhysicsBody& pb);
     void ParticleChanged(PhysicsBody& pb);
-    // A simulated dynamic particle is held out of Box2D (its b2Body disabled there) and moved by
-    // the particle solver.
+    // A dynamic particle's b2Body lives on the shelf, out of Box2D's lists; while it is also
+    // simulated and active the particle solver holds it and moves it.
     void UpdateHold(PhysicsBody& pb);
+    bool OnShelf(const PhysicsBody& pb) const { return pb.body->GetWorld() == &m_shelf; }
+    // Makes the body again in the other world, with its pose, motion and settings; its colliders
+    // are built again on it at the next flush.
+    void Rehome(PhysicsBody& pb, bool toShelf);
+    void KeepInBox2D(PhysicsBody& pb, bool keep);
+    // The pose and velocity of a body, wherever they are kept.
+    b2Vec2 VelocityOf(const PhysicsBody& pb) const;
+    void SetVelocityOf(PhysicsBody& pb, b2Vec2 v);
+    b2Transform PoseOf(const PhysicsBody& pb) const;
 
     // Colliders.
     void QueueCollider(Collider2D& c);
@@ -147,16 +147,17 @@ private:
     TriggerOverlaps m_overlaps;
     ParticleSolver m_particles;
     b2World m_world;
+    // The b2Bodies of dynamic particles: a world of their own that never steps, so that the main
+    // one's lists, which it walks every step, do not hold thousands of drops it never moves.
+    b2World m_shelf;
     b2Body* m_ground = nullptr; // the fixed point of hinges without a connected body
     std::vector<std::unique_ptr<PhysicsBody>> m_bodies;
+    std::vector<PhysicsBody*> m_boxBodies; // every body but the held particles
     std::unordered_map<SceneObject*, PhysicsBody*> m_plainBodies;
     std::vector<Collider2D*> m_pendingColliders;
     std::vector<HingeJoint2D*> m_pendingJoints;
     std::vector<PhysicsBody*> m_movers; // bodies with a MovePosition for the next step
     uint32_t m_lastColliderId = 0;
-    // Changes whenever a particle's body or fixture may have come or gone, so that the particle
-    // solver knows when to look at the particles afresh.
-    uint64_t m_fixtureEpoch = 0;
     bool m_sweepPlainBodies = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/live_field.h"
+#include "platform/physics/particle_bodies.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 
@@ -33,11 +34,15 @@ void RigidBody2D::SetBodyType(BodyType type) {
     }
 }
 
+ParticleBodies* RigidBody2D::Particle() const {
+    return m_link != nullptr && m_link->held ? &m_physics->m_particles.bodies() : nullptr;
+}
+
 Vec2 RigidBody2D::velocity() const {
     if (m_link == nullptr) {
         return m_velocity;
     }
-    const b2Vec2 v = m_link->body->GetLinearVelocity();
+    const b2Vec2 v = m_physics->VelocityOf(*m_link);
     return {v.x, v.y};
 }
 
@@ -53,14 +58,18 @@ void RigidBody2D::SetVelocity(Vec2 velocity) {
         velocity.y = 0.0f;
     }
     if (m_link != nullptr) {
-        m_link->body->SetLinearVelocity(ToB2(velocity));
+        m_physics->SetVelocityOf(*m_link, ToB2(velocity));
     } else {
         m_velocity = velocity;
     }
 }
 
 float RigidBody2D::angularVelocity() const {
-    return m_link != nullptr ? m_link->body->GetAngularVelocity() * kRad2Deg : m_angularVelocity;
+    if (m_link == nullptr) {
+        return m_angularVelocity;
+    }
+    const ParticleBodies* p = Particle();
+    return (p != nullptr ? p->Spin(*m_link) : m_link->body->GetAngularVelocity()) * kRad2Deg;
 }
 
 void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
@@ -71,7 +80,9 @@ void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
     if ((m_constraints & FreezeRotation) != 0) {
         degreesPerSecond = 0.0f;
     }
-    if (m_link != nullptr) {
+    if (ParticleBodies* p = Particle()) {
+        p->SetSpin(*m_link, degreesPerSecond * kDeg2Rad);
+    } else if (m_link != nullptr) {
         m_link->body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
     } else {
         m_angularVelocity = degreesPerSecond;
@@ -87,6 +98,7 @@ void RigidBody2D::SetGravityScale(float scale) {
     if (m_link != nullptr) {
         m_link->body->SetGravityScale(scale);
         m_link->body->SetAwake(true);
+        SettingsChanged();
     }
 }
 
@@ -109,6 +121,7 @@ void RigidBody2D::SetLinearDrag(float drag) {
     m_linearDrag = drag;
     if (m_link != nullptr) {
         m_link->body->SetLinearDamping(drag);
+        SettingsChanged();
     }
 }
 
@@ -121,6 +134,7 @@ void RigidBody2D::SetAngularDrag(float drag) {
     m_angularDrag = drag;
     if (m_link != nullptr) {
         m_link->body->SetAngularDamping(drag);
+        SettingsChanged();
     }
 }
 
@@ -159,41 +173,67 @@ Vec2 RigidBody2D::position() const {
     if (m_link == nullptr) {
         return transform().position();
     }
-    const b2Vec2 p = m_link->body->GetPosition();
+    const b2Vec2 p = m_physics->PoseOf(*m_link).p;
     return {p.x, p.y};
 }
 
 float RigidBody2D::rotation() const {
-    return m_link != nullptr ? m_link->body->GetAngle() * kRad2Deg : transform().rotation();
+    return m_link != nullptr ? m_physics->PoseOf(*m_link).q.GetAngle() * kRad2Deg : transform().rotation();
+}
+
+void RigidBody2D::SettingsChanged() {
+    if (m_link->held) {
+        m_physics->m_particles.SettingsChanged(*m_link);
+    }
 }
 
 void RigidBody2D::AddForce(Vec2 force) {
     if (m_link != nullptr && Finite(force)) {
-        m_link->body->ApplyForceToCenter(ToB2(force), true);
+        if (ParticleBodies* p = Particle()) {
+            p->ApplyForce(*m_link, ToB2(force), p->Centre(*m_link));
+        } else {
+            m_link->body->ApplyForceToCenter(ToB2(force), true);
+        }
     }
 }
 
 void RigidBody2D::AddImpulse(Vec2 impulse) {
     if (m_link != nullptr && Finite(impulse)) {
-        m_link->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+        if (ParticleBodies* p = Particle()) {
+            p->ApplyImpulse(*m_link, ToB2(impulse), p->Centre(*m_link));
+        } else {
+            m_link->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+        }
     }
 }
 
 void RigidBody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint) {
     if (m_link != nullptr && Finite(force) && Finite(worldPoint)) {
-        m_link->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+        if (ParticleBodies* p = Particle()) {
+            p->ApplyForce(*m_link, ToB2(force), ToB2(worldPoint));
+        } else {
+            m_link->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+        }
     }
 }
 
 void RigidBody2D::AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
     if (m_link != nullptr && Finite(impulse) && Finite(worldPoint)) {
-        m_link->body->ApplyLinearImpulse(ToB2(impulse), ToB2(worldPoint), true);
+        if (ParticleBodies* p = Particle()) {
+            p->ApplyImpulse(*m_link, ToB2(impulse), ToB2(worldPoint));
+        } else {
+            m_link->body->ApplyLinearImpulse(ToB2(impulse), ToB2(worldPoint), true);
+        }
     }
 }
 
 void RigidBody2D::AddTorque(float torque) {
     if (m_link != nullptr && std::isfinite(torque)) {
-        m_link->body->ApplyTorque(torque, true);
+        if (ParticleBodies* p = Particle()) {
+            p->ApplyTorque(*m_link, torque);
+        } else {
+            m_link->body->ApplyTorque(torque, true);
+        }
     }
 }
 
@@ -214,7 +254,7 @@ void RigidBody2D::MovePosition(Vec2 position) {
 }
 
 bool RigidBody2D::IsAwake() const {
-    return m_link != nullptr && m_link->body->IsAwake();
+    return m_link != nullptr && (m_link->held || m_link->body->IsAwake()); // particles never sleep
 }
 
 void RigidBody2D::WakeUp() {

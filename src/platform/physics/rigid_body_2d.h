@@ -8,6 +8,7 @@
 
 namespace kast {
 
+class ParticleBodies;
 class PhysicsWorld;
 struct PhysicsBody;
 
@@ -82,6 +83,11 @@ public:
 private:
     friend class PhysicsWorld;
     friend class HingeJoint2D;
+
+    // The particle solver's lists, while they hold this body.
+    ParticleBodies* Particle() const;
+    // Tells the particle solver that the body's mass, drag or gravity changed.
+    void SettingsChanged();
 
     BodyType m_bodyType = BodyType::Dynamic;
     float m_mass = 1.0f;

@@ -1,5 +1,7 @@
 #include "physics_test_support.h"
 
+#include "platform/physics/edge_collider_2d.h"
+
 #include <gtest/gtest.h>
 
 namespace kast::physics_test {
@@ -48,11 +50,9 @@ TEST_F(ParticleTest, AColumnOfDropsStandsOnTheFloorWithoutSinking) {
         EXPECT_LT(std::abs(d->GetComponent<RigidBody2D>()->velocity().y), 0.1f)
             << "the column has come to rest";
     }
-    for (const b2Contact* c = physics.box2d().GetContactList(); c != nullptr; c = c->GetNext()) {
-        EXPECT_TRUE(c->GetFixtureA()->GetBody()->GetType() == b2_staticBody ||
-                    c->GetFixtureB()->GetBody()->GetType() == b2_staticBody)
-            << "drops meet one another outside the engine";
-    }
+    // Box2D holds the floor, the walls and its own ground, and not one drop.
+    EXPECT_EQ(physics.box2d().GetBodyCount(), 4);
+    EXPECT_EQ(physics.box2d().GetContactCount(), 0);
 }
 
 TEST_F(ParticleTest, DropsMeetingSendEnterAndExitToBothSides) {
@@ -203,6 +203,213 @@ TEST_F(ParticleTest, QueriesFindDropsThoughBox2DDoesNotHoldThem) {
     EXPECT_EQ(Physics2D::OverlapCircle({2.1f, 1.0f}, 0.05f), shape);
     EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 1.05f}), shape);
     EXPECT_EQ(Physics2D::LineCast({0.0f, 1.0f}, {4.0f, 1.0f}, LayerMask::Of(5)).collider, nullptr);
+}
+
+
+// ---- matter stays in its container ----------------------------------------------------------
+
+constexpr float kDiameter = 2.0f * kRadius;
+
+// The inside of a closed tank: (left, bottom) .. (right, top).
+struct Tank {
+    float left;
+    float right;
+    float bottom;
+    float top;
+    bool Holds(Vec2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+};
+
+class ContainmentTest : public ParticleTest {
+protected:
+    // Static walls `wall` thick all round the inside.
+    void Build(const Tank& t, float wall) {
+        const float w = t.right - t.left;
+        const float h = t.top - t.bottom;
+        const Vec2 mid{(t.left + t.right) / 2.0f, (t.bottom + t.top) / 2.0f};
+        Box(Object("floor", {mid.x, t.bottom - wall / 2.0f}), {w + 2.0f * wall, wall});
+        Box(Object("lid", {mid.x, t.top + wall / 2.0f}), {w + 2.0f * wall, wall});
+        Box(Object("left", {t.left - wall / 2.0f, mid.y}), {wall, h});
+        Box(Object("right", {t.right + wall / 2.0f, mid.y}), {wall, h});
+    }
+    // Rows of drops from `y` up across the tank, a little apart, so that they settle as they fall.
+    void Fill(const Tank& t, float y, int rows) {
+        constexpr float kApart = kDiameter + 0.01f;
+        const int cols = static_cast<int>((t.right - t.left - kDiameter) / kApart + 0.01f) + 1;
+        for (int r = 0; r < rows; ++r) {
+            const float shift = static_cast<float>(r % 2) * 0.5f * kDiameter;
+            for (int c = 0; c < cols - (r % 2); ++c) {
+                m_drops.push_back(&Drop("drop", {t.left + kRadius + 0.005f + shift + static_cast<float>(c) * kApart,
+                                                 y + static_cast<float>(r) * kApart}));
+            }
+        }
+    }
+    int Leaked(const Tank& t) const {
+        return static_cast<int>(std::count_if(m_drops.begin(), m_drops.end(),
+                                              [&](SceneObject* d) { return !t.Holds(d->transform.position()); }));
+    }
+    // How deep the drops that touch sink into one another, deepest first.
+    std::vector<float> Overlaps() const {
+        std::vector<float> out;
+        for (size_t i = 0; i < m_drops.size(); ++i) {
+            for (size_t j = i + 1; j < m_drops.size(); ++j) {
+                const float d = (m_drops[i]->transform.position() - m_drops[j]->transform.position()).Length();
+                if (d < kDiameter) {
+                    out.push_back(kDiameter - d);
+                }
+            }
+        }
+        std::sort(out.begin(), out.end(), std::greater<>());
+        return out;
+    }
+    std::vector<SceneObject*> m_drops;
+};
+
+// A narrow tank filled one, four and sixteen times as deep as the matter bench's pile (33 rows):
+// the pile's weight presses neither its bottom rows through the floor nor its sides through the
+// walls, and does not squash the drops into one another.
+class DeepPile : public ContainmentTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeepPile, StaysInItsTankWithoutSquashingItsDrops) {
+    const int rows = GetParam();
+    const Tank tank{-0.5f, 0.5f, 0.0f, static_cast<float>(rows) * (kDiameter + 0.01f) + 0.5f};
+    Build(tank, 0.3f);
+    Fill(tank, kRadius + 0.005f, rows);
+    Step(300); // the deepest has fallen into place by then
+    EXPECT_EQ(Leaked(tank), 0);
+    const std::vector<float> overlaps = Overlaps();
+    ASSERT_FALSE(overlaps.empty());
+    EXPECT_LT(overlaps[overlaps.size() / 20], 0.03f) << "nineteen contacts in twenty sink in a sixth of a drop at most";
+    EXPECT_LT(overlaps.front(), 0.09f) << "and none by half of one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeepPile, ::testing::Values(33, 132, 528));
+
+// A stream of fast drops aimed at a thin wall: every one of them stops on the near side.
+struct Pour {
+    const char* name;
+    float speed;  // world units per second
+    Vec2 heading; // of the stream
+    bool edge;    // a line of no thickness rather than a box 0.2 thick
+    friend void PrintTo(const Pour& p, std::ostream* os) { *os << p.name; }
+};
+
+class FastPour : public ContainmentTest, public ::testing::WithParamInterface<Pour> {};
+
+TEST_P(FastPour, StopsOnTheNearSideOfAThinWall) {
+    const Pour& pour = GetParam();
+    // The wall runs right across the tank, one unit ahead of where the drops start; the tank
+    // keeps the drops that bounce off it.
+    const Tank tank{-3.0f, 3.0f, -3.0f, 3.0f};
+    Build(tank, 0.5f);
+    const Vec2 across{-pour.heading.y, pour.heading.x};
+    SceneObject& wall = Object("thin", pour.heading * 1.0f);
+    wall.transform.SetRotation(std::atan2(pour.heading.y, pour.heading.x) * kRad2Deg);
+    if (pour.edge) {
+        wall.AddComponent<EdgeCollider2D>()->SetPoints({{0.0f, -4.5f}, {0.0f, 4.5f}});
+    } else {
+        Box(wall, {0.2f, 9.0f});
+    }
+    for (int step = 0; step < 60; ++step) {
+        for (int k = -2; k <= 2; ++k) {
+            SceneObject& d =
+                Drop("drop", pour.heading * -0.5f + across * (0.25f * static_cast<float>(k) + 0.02f * (step % 3)));
+            d.GetComponent<RigidBody2D>()->SetVelocity(pour.heading * pour.speed);
+            d.GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+            m_drops.push_back(&d);
+        }
+        Step();
+    }
+    Step(50);
+    const auto passed = std::count_if(m_drops.begin(), m_drops.end(), [&](SceneObject* d) {
+        return Vec2::Dot(d->transform.position(), pour.heading) > 1.0f;
+    });
+    EXPECT_EQ(passed, 0) << "of " << m_drops.size();
+    EXPECT_EQ(Leaked(tank), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FastPour,
+    ::testing::Values(Pour{"DownAt10", 10.0f, {0.0f, -1.0f}, false}, Pour{"DownAt30", 30.0f, {0.0f, -1.0f}, false},
+                      Pour{"SidewaysAt60", 60.0f, {1.0f, 0.0f}, false},
+                      Pour{"SlantedAt25", 25.0f, {0.6f, -0.8f}, false},
+                      Pour{"OntoALineAt30", 30.0f, {0.0f, -1.0f}, true}),
+    [](const ::testing::TestParamInfo<Pour>& info) { return std::string(info.param.name); });
+
+// Drops pressed by what moves into them: a pin let down onto a pile in a cup, teleported a little
+// every step as a free pin is; a pin pulled sideways through it, as a directional pin flies; a
+// heavy rock dropped onto it. The drops may be squeezed aside, never through the cup.
+TEST_F(ContainmentTest, DropsSqueezedByAPinOrARockStayInTheCup) {
+    const Tank cup{-1.0f, 1.0f, 0.0f, 3.0f};
+    Build(cup, 0.2f);
+    Fill(cup, kRadius + 0.005f, 6);
+    Step(50);
+    SceneObject& pin = Object("pin", {0.0f, 2.0f});
+    RigidBody2D* pinBody = Body(pin, BodyType::Kinematic);
+    Box(pin, {1.4f, 0.18f});
+    for (int step = 0; step < 100; ++step) {
+        pin.transform.SetPosition({0.0f, std::max(2.0f - 0.05f * static_cast<float>(step), 0.25f)});
+        Step();
+    }
+    EXPECT_EQ(Leaked(cup), 0);
+
+    pin.transform.SetPosition({-1.8f, 0.4f}); // through the wall, as pins stand in a level
+    pinBody->SetVelocity({4.0f, 0.0f});
+    Step(60);
+    pinBody->SetVelocity({});
+    pin.transform.SetPosition({5.0f, 2.5f});
+    EXPECT_EQ(Leaked(cup), 0);
+
+    SceneObject& rock = Object("FallingStone", {0.0f, 2.6f});
+    RigidBody2D* rb = Body(rock, BodyType::Dynamic);
+    rb->SetMass(2.0f);
+    rb->SetVelocity({0.0f, -8.0f});
+    Circle(rock, 0.28f);
+    Step(150);
+    EXPECT_EQ(Leaked(cup), 0);
+    EXPECT_GT(rock.transform.position().y, 0.28f - 0.02f) << "the rock rests on the drops or the floor";
+}
+
+// The same pour into the same tank twice, with the drops made in the same order, ends with every
+// drop in the same place, to the bit.
+TEST(ParticleSolver, TheSameSceneStepsTheSameWayTwice) {
+    auto run = [] {
+        World world;
+        PhysicsWorld::Of(world);
+        auto wall = [&](Vec2 at, Vec2 size) {
+            SceneObject& o = world.CreateObject("wall");
+            o.transform.SetPosition(at);
+            o.AddComponent<BoxCollider2D>()->SetSize(size);
+        };
+        wall({0.0f, -0.25f}, {3.0f, 0.5f});
+        wall({-1.25f, 1.5f}, {0.5f, 3.0f});
+        wall({1.25f, 1.5f}, {0.5f, 3.0f});
+        std::vector<RigidBody2D*> drops;
+        for (int i = 0; i < 240; ++i) {
+            SceneObject& o = world.CreateObject("drop");
+            o.transform.SetPosition({-0.85f + 0.19f * static_cast<float>(i % 10), 0.2f + 0.21f * static_cast<float>(i / 10)});
+            auto* rb = o.AddComponent<RigidBody2D>();
+            rb->SetParticle(true);
+            rb->SetMass(i % 3 == 0 ? 0.3f : 0.2f);
+            rb->SetConstraints(i % 5 == 0 ? 0 : RigidBody2D::FreezeRotation); // some roll, as gems do
+            rb->SetVelocity({0.5f * static_cast<float>(i % 7) - 1.5f, 0.0f});
+            o.AddComponent<CircleCollider2D>()->SetRadius(i % 3 == 0 ? 0.1f : 0.09f);
+            drops.push_back(rb);
+        }
+        for (int step = 0; step < 150; ++step) {
+            world.Frame(0.02f);
+        }
+        std::vector<Vec2> out;
+        for (RigidBody2D* rb : drops) {
+            out.push_back(rb->position());
+        }
+        return out;
+    };
+    const std::vector<Vec2> first = run();
+    const std::vector<Vec2> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i], second[i]) << "drop " << i;
+    }
 }
 
 } // namespace

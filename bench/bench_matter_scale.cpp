@@ -1,0 +1,278 @@
+// How level matter scales: the matter bench's tank (lava on the floor, water poured onto it from a
+// little above, the game's own particle templates with the pools and the play controller present)
+// made wider for more drops at the same depth, and deeper for more drops at the same width, run
+// for ten seconds of game time through World::Frame. One line per case:
+//
+//   drops=N depth=D ms_per_step=X leaked=K max_overlap=O | box2d ... | box2d_no_ccd ...
+//
+// `depth` is the pile's height in the matter bench's (600 drops in a tank 3.6 wide); `ms_per_step`
+// the median over the runs of the mean wall-clock time of a frame; `leaked` the drops whose centre
+// has left the inside of the tank by the end; `max_overlap` the deepest a drop reaches into
+// another drop or a wall at the end, in world units. Beside it, where it finishes in reasonable
+// time, bare Box2D of the same scene: the same tank and circles in a b2World of its own, with its
+// continuous collision on and off. Pin to one core for numbers worth comparing
+// (`taskset -c 3 build/bench_matter_scale`). RUNS=n sets the runs (3); CASES=a,b picks cases by
+// their number in the table; BOX2D=0 leaves Box2D out, BOX2D=n runs it up to n drops (2,400).
+
+#include "game/game_manager.h"
+#include "game/game_registry.h"
+#include "mechanics/unit.h"
+#include "platform/content/content.h"
+#include "platform/content/engine_components.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/circle_collider_2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body_2d.h"
+
+#include <algorithm>
+#include <box2d/box2d.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kast;
+
+constexpr int kBenchDrops = 600;     // the matter bench's tank at depth 1
+constexpr float kBenchInner = 3.6f;  // its inside width
+constexpr float kBenchHeight = 8.0f; // and height
+constexpr float kWall = 0.4f;
+constexpr float kSpacing = 0.19f; // of the starting grid
+constexpr float kRadius = 0.09f;  // of a water or lava drop
+constexpr float kStep = 0.02f;
+constexpr int kSteps = 500; // ten seconds: poured, met, crusted over and settled
+
+struct Case {
+    int drops;
+    int depth;
+};
+
+constexpr Case kCases[] = {{300, 1},  {600, 1},  {1200, 1}, {2400, 1},  {4800, 1},
+                           {9600, 1}, {1200, 2}, {2400, 4}, {4800, 8}, {9600, 16}};
+
+struct Tank {
+    float inner = 0.0f; // inside width
+    float height = 0.0f;
+
+    explicit Tank(const Case& c)
+        : inner(kBenchInner * static_cast<float>(c.drops) / static_cast<float>(kBenchDrops * c.depth)),
+          height(kBenchHeight * static_cast<float>(c.depth)) {}
+
+    struct Block {
+        Vec2 centre;
+        Vec2 size;
+    };
+    std::vector<Block> Walls() const {
+        const float outer = inner + 2.0f * kWall;
+        return {{{0.0f, -kWall / 2.0f}, {outer, kWall}},
+                {{0.0f, height + kWall / 2.0f}, {outer, kWall}},
+                {{-(inner + kWall) / 2.0f, height / 2.0f}, {kWall, height}},
+                {{(inner + kWall) / 2.0f, height / 2.0f}, {kWall, height}}};
+    }
+    bool Inside(Vec2 p) const { return std::abs(p.x) <= inner / 2.0f && p.y >= 0.0f && p.y <= height; }
+    // How deep a drop at p reaches into the walls.
+    float WallOverlap(Vec2 p, float radius) const {
+        const float gaps[] = {p.y, height - p.y, inner / 2.0f - p.x, inner / 2.0f + p.x};
+        float deepest = 0.0f;
+        for (float g : gaps) {
+            deepest = std::max(deepest, radius - g);
+        }
+        return deepest;
+    }
+};
+
+struct Particle {
+    Vec2 position;
+    bool lava = false;
+};
+
+// Lava from the floor up, water from a little above it, as in the matter bench but scaled.
+std::vector<Particle> Layout(const Case& c, const Tank& tank) {
+    const int cols = static_cast<int>((tank.inner - 0.2f) / kSpacing);
+    const float scale = static_cast<float>(c.depth);
+    std::vector<Particle> out;
+    for (int half = 0; half < 2; ++half) {
+        const float bottom = half == 0 ? 0.12f : 3.6f * scale;
+        for (int i = 0; i < c.drops / 2; ++i) {
+            const int row = i / cols;
+            const float shift = static_cast<float>(row % 2) * kSpacing * 0.5f;
+            out.push_back({{-tank.inner / 2.0f + 0.12f + static_cast<float>(i % cols) * kSpacing + shift,
+                            bottom + static_cast<float>(row) * kSpacing},
+                           half == 0});
+        }
+    }
+    return out;
+}
+
+struct Outcome {
+    double msPerStep = 0.0;
+    int leaked = 0;
+    float maxOverlap = 0.0f;
+};
+
+using Clock = std::chrono::steady_clock;
+
+template <class Step> double MsPerStep(Step&& step) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kSteps; ++i) {
+        step();
+    }
+    return 1e3 * std::chrono::duration<double>(Clock::now() - start).count() / kSteps;
+}
+
+// The drops outside the tank and the deepest overlap among the drops and with the walls.
+void Judge(const Tank& tank, std::vector<Vec2> centres, Outcome& out) {
+    std::sort(centres.begin(), centres.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+    for (size_t i = 0; i < centres.size(); ++i) {
+        const Vec2 p = centres[i];
+        if (!tank.Inside(p) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            ++out.leaked;
+            continue;
+        }
+        out.maxOverlap = std::max(out.maxOverlap, tank.WallOverlap(p, kRadius));
+        for (size_t j = i + 1; j < centres.size() && centres[j].x - p.x < 2.0f * kRadius; ++j) {
+            const float d = (centres[j] - p).Length();
+            out.maxOverlap = std::max(out.maxOverlap, 2.0f * kRadius - d);
+        }
+    }
+}
+
+Outcome GameRun(const Case& c) {
+    const Tank tank(c);
+    World world;
+    PhysicsWorld::Of(world);
+    Random::InitState(7);
+    SceneObject& controller = world.CreateObject("GameManager");
+    controller.AddComponent<GameManager>()->isTest = true;
+    Content::Instantiate(world, "mechanics/pool_manager", {});
+    for (const Tank::Block& b : tank.Walls()) {
+        SceneObject& wall = world.CreateObject("wall");
+        wall.transform.SetPosition(b.centre);
+        wall.AddComponent<BoxCollider2D>()->SetSize(b.size);
+    }
+    std::vector<RigidBody2D*> drops;
+    for (const Particle& p : Layout(c, tank)) {
+        SceneObject* o =
+            Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
+        if (o != nullptr) {
+            drops.push_back(o->GetComponent<RigidBody2D>());
+        }
+    }
+    Outcome out;
+    out.msPerStep = MsPerStep([&] { world.Frame(kStep); });
+    std::vector<Vec2> centres;
+    for (RigidBody2D* rb : drops) {
+        centres.push_back(rb->position());
+    }
+    Judge(tank, centres, out);
+    return out;
+}
+
+// The same tank and drops in Box2D alone.
+Outcome BareRun(const Case& c, bool continuous) {
+    const Tank tank(c);
+    b2World w(b2Vec2(0.0f, -9.81f));
+    w.SetContinuousPhysics(continuous);
+    for (const Tank::Block& b : tank.Walls()) {
+        b2BodyDef def;
+        def.position.Set(b.centre.x, b.centre.y);
+        b2PolygonShape box;
+        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
+        w.CreateBody(&def)->CreateFixture(&box, 0.0f);
+    }
+    std::vector<b2Body*> drops;
+    for (const Particle& p : Layout(c, tank)) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = true;
+        def.allowSleep = false; // as the game's drops
+        def.position.Set(p.position.x, p.position.y);
+        def.linearDamping = p.lava ? 0.4f : 0.0f;
+        b2CircleShape circle;
+        circle.m_radius = kRadius;
+        b2FixtureDef f;
+        f.shape = &circle;
+        f.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * kRadius * kRadius);
+        f.friction = p.lava ? 0.05f : 0.0f;
+        b2Body* body = w.CreateBody(&def);
+        body->CreateFixture(&f);
+        drops.push_back(body);
+    }
+    Outcome out;
+    out.msPerStep = MsPerStep(
+        [&] { w.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });
+    std::vector<Vec2> centres;
+    for (b2Body* b : drops) {
+        centres.push_back({b->GetPosition().x, b->GetPosition().y});
+    }
+    Judge(tank, centres, out);
+    return out;
+}
+
+// The run of median time; the drops and overlaps are the same in every run.
+Outcome Median(std::vector<Outcome> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Outcome& a, const Outcome& b) { return a.msPerStep < b.msPerStep; });
+    return runs[runs.size() / 2];
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
+}
+
+std::string Describe(const Outcome& o) {
+    char line[160];
+    std::snprintf(line, sizeof line, "ms_per_step=%.2f leaked=%d max_overlap=%.3f", o.msPerStep, o.leaked,
+                  o.maxOverlap);
+    return line;
+}
+
+} // namespace
+
+int main() {
+    log::SetEnabled(false);
+    RegisterEngineComponents();
+    RegisterGameComponents();
+    const int runs = std::max(1, EnvInt("RUNS", 3));
+    const int box2dUpTo = EnvInt("BOX2D", 2400);
+    std::vector<int> picked;
+    if (const char* list = std::getenv("CASES")) {
+        for (const char* p = list; *p != '\0';) {
+            picked.push_back(std::atoi(p));
+            while (*p != '\0' && *p != ',') {
+                ++p;
+            }
+            p += *p == ',' ? 1 : 0;
+        }
+    }
+    int failures = 0;
+    for (int n = 0; n < static_cast<int>(std::size(kCases)); ++n) {
+        if (!picked.empty() && std::find(picked.begin(), picked.end(), n) == picked.end()) {
+            continue;
+        }
+        const Case& c = kCases[n];
+        std::vector<Outcome> game;
+        for (int r = 0; r < runs; ++r) {
+            game.push_back(GameRun(c));
+        }
+        const Outcome g = Median(game);
+        failures += g.leaked > 0 ? 1 : 0;
+        std::string line = "drops=" + std::to_string(c.drops) + " depth=" + std::to_string(c.depth) + " " +
+                           Describe(g);
+        if (c.drops <= box2dUpTo) {
+            line += " | box2d " + Describe(BareRun(c, true));
+            line += " | box2d_no_ccd " + Describe(BareRun(c, false));
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
