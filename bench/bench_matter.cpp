@@ -8,21 +8,12 @@
 // of the game per wall-clock second. GAMEONLY=1 leaves the bare runs out, for profiling the game's
 // step alone; the ratio then reads 1.
 
-#include "game/game_manager.h"
+#include "bench_matter_tank.h"
 #include "game/game_registry.h"
-#include "mechanics/physics_layers.h"
 #include "mechanics/unit.h"
-#include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/scene_object.h"
-#include "platform/core/world.h"
-#include "platform/physics/box_collider_2d.h"
-#include "platform/physics/circle_collider_2d.h"
-#include "platform/physics/physics_2d.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body_2d.h"
 
 #include <algorithm>
 #include <box2d/box2d.h>
@@ -45,10 +36,8 @@ constexpr int kWarmUpSteps = 25; // the water is falling by then
 constexpr int kTimedSteps = 150; // three seconds: the two bodies meet and crust over
 constexpr int kRuns = 5;
 
-struct Block {
-    Vec2 centre;
-    Vec2 size;
-};
+using bench::Block;
+using bench::Particle;
 
 std::vector<Block> Walls() {
     const float outer = kInner + 2.0f * kWall;
@@ -85,11 +74,6 @@ template <class Step> double TimedSteps(Step&& step) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct Particle {
-    Vec2 position;
-    bool lava = false;
-};
-
 std::vector<Particle> Layout() {
     std::vector<Particle> out;
     for (Vec2 p : Grid(0.12f)) {
@@ -108,56 +92,20 @@ struct Timing {
 
 Timing GameRun() {
     World world;
-    PhysicsWorld::Of(world);
-    Random::InitState(7);
-    SceneObject& controller = world.CreateObject("GameManager");
-    controller.AddComponent<GameManager>()->isTest = true;
-    Content::Instantiate(world, "mechanics/pool_manager", {});
-    for (const Block& b : Walls()) {
-        SceneObject& wall = world.CreateObject("wall");
-        wall.transform.SetPosition(b.centre);
-        wall.AddComponent<BoxCollider2D>()->SetSize(b.size);
-    }
-    std::vector<Unit*> units;
-    for (const Particle& p : Layout()) {
-        SceneObject* o =
-            Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
-        if (o != nullptr) {
-            units.push_back(o->GetComponent<Unit>());
-        }
-    }
+    const std::vector<RigidBody2D*> drops = bench::BuildGameTank(world, Walls(), Layout());
     Timing t;
     t.game = TimedSteps([&] { world.Frame(kStep); });
-    t.stones = static_cast<int>(std::count_if(units.begin(), units.end(),
-                                              [](Unit* u) { return u != nullptr && u->activeChangeStone; }));
+    t.stones = static_cast<int>(std::count_if(drops.begin(), drops.end(), [](RigidBody2D* rb) {
+        const Unit* u = rb->gameObject().GetComponent<Unit>();
+        return u != nullptr && u->activeChangeStone;
+    }));
     return t;
 }
 
 // The same tank and drops in Box2D alone.
 double BareRun() {
     b2World w(b2Vec2(0.0f, -9.81f));
-    for (const Block& b : Walls()) {
-        b2BodyDef def;
-        def.position.Set(b.centre.x, b.centre.y);
-        b2PolygonShape box;
-        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
-        w.CreateBody(&def)->CreateFixture(&box, 0.0f);
-    }
-    constexpr float kRadius = 0.09f;
-    for (const Particle& p : Layout()) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.fixedRotation = true;
-        def.position.Set(p.position.x, p.position.y);
-        def.linearDamping = p.lava ? 0.4f : 0.0f;
-        b2CircleShape circle;
-        circle.m_radius = kRadius;
-        b2FixtureDef f;
-        f.shape = &circle;
-        f.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * kRadius * kRadius);
-        f.friction = p.lava ? 0.05f : 0.0f;
-        w.CreateBody(&def)->CreateFixture(&f);
-    }
+    bench::BuildBareTank(w, Walls(), Layout());
     return TimedSteps(
         [&] { w.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });
 }

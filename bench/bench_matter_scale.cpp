@@ -14,19 +14,10 @@
 // (`taskset -c 3 build/bench_matter_scale`). RUNS=n sets the runs (3); CASES=a,b picks cases by
 // their number in the table; BOX2D=0 leaves Box2D out, BOX2D=n runs it up to n drops (2,400).
 
-#include "game/game_manager.h"
+#include "bench_matter_tank.h"
 #include "game/game_registry.h"
-#include "mechanics/unit.h"
-#include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/scene_object.h"
-#include "platform/core/world.h"
-#include "platform/physics/box_collider_2d.h"
-#include "platform/physics/circle_collider_2d.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body_2d.h"
 
 #include <algorithm>
 #include <box2d/box2d.h>
@@ -66,11 +57,7 @@ struct Tank {
         : inner(kBenchInner * static_cast<float>(c.drops) / static_cast<float>(kBenchDrops * c.depth)),
           height(kBenchHeight * static_cast<float>(c.depth)) {}
 
-    struct Block {
-        Vec2 centre;
-        Vec2 size;
-    };
-    std::vector<Block> Walls() const {
+    std::vector<bench::Block> Walls() const {
         const float outer = inner + 2.0f * kWall;
         return {{{0.0f, -kWall / 2.0f}, {outer, kWall}},
                 {{0.0f, height + kWall / 2.0f}, {outer, kWall}},
@@ -89,10 +76,7 @@ struct Tank {
     }
 };
 
-struct Particle {
-    Vec2 position;
-    bool lava = false;
-};
+using bench::Particle;
 
 // Lava from the floor up, water from a little above it, as in the matter bench but scaled.
 std::vector<Particle> Layout(const Case& c, const Tank& tank) {
@@ -148,24 +132,7 @@ void Judge(const Tank& tank, std::vector<Vec2> centres, Outcome& out) {
 Outcome GameRun(const Case& c) {
     const Tank tank(c);
     World world;
-    PhysicsWorld::Of(world);
-    Random::InitState(7);
-    SceneObject& controller = world.CreateObject("GameManager");
-    controller.AddComponent<GameManager>()->isTest = true;
-    Content::Instantiate(world, "mechanics/pool_manager", {});
-    for (const Tank::Block& b : tank.Walls()) {
-        SceneObject& wall = world.CreateObject("wall");
-        wall.transform.SetPosition(b.centre);
-        wall.AddComponent<BoxCollider2D>()->SetSize(b.size);
-    }
-    std::vector<RigidBody2D*> drops;
-    for (const Particle& p : Layout(c, tank)) {
-        SceneObject* o =
-            Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
-        if (o != nullptr) {
-            drops.push_back(o->GetComponent<RigidBody2D>());
-        }
-    }
+    const std::vector<RigidBody2D*> drops = bench::BuildGameTank(world, tank.Walls(), Layout(c, tank));
     Outcome out;
     out.msPerStep = MsPerStep([&] { world.Frame(kStep); });
     std::vector<Vec2> centres;
@@ -176,36 +143,12 @@ Outcome GameRun(const Case& c) {
     return out;
 }
 
-// The same tank and drops in Box2D alone.
+// The same tank and drops in Box2D alone, with its continuous collision on or off.
 Outcome BareRun(const Case& c, bool continuous) {
     const Tank tank(c);
     b2World w(b2Vec2(0.0f, -9.81f));
     w.SetContinuousPhysics(continuous);
-    for (const Tank::Block& b : tank.Walls()) {
-        b2BodyDef def;
-        def.position.Set(b.centre.x, b.centre.y);
-        b2PolygonShape box;
-        box.SetAsBox(b.size.x / 2.0f, b.size.y / 2.0f);
-        w.CreateBody(&def)->CreateFixture(&box, 0.0f);
-    }
-    std::vector<b2Body*> drops;
-    for (const Particle& p : Layout(c, tank)) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.fixedRotation = true;
-        def.allowSleep = false; // as the game's drops
-        def.position.Set(p.position.x, p.position.y);
-        def.linearDamping = p.lava ? 0.4f : 0.0f;
-        b2CircleShape circle;
-        circle.m_radius = kRadius;
-        b2FixtureDef f;
-        f.shape = &circle;
-        f.density = (p.lava ? 0.3f : 0.2f) / (b2_pi * kRadius * kRadius);
-        f.friction = p.lava ? 0.05f : 0.0f;
-        b2Body* body = w.CreateBody(&def);
-        body->CreateFixture(&f);
-        drops.push_back(body);
-    }
+    const std::vector<b2Body*> drops = bench::BuildBareTank(w, tank.Walls(), Layout(c, tank));
     Outcome out;
     out.msPerStep = MsPerStep(
         [&] { w.Step(kStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); });

@@ -1,6 +1,7 @@
 #include "platform/physics/contact_queue.h"
 
 #include "platform/core/scene_object.h"
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/physics_body.h"
@@ -11,10 +12,6 @@
 namespace kast {
 
 namespace {
-
-Vec2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 bool InDestroyedSubtree(const SceneObject& o) {
     for (const Transform* t = &o.transform; t != nullptr; t = t->parent()) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body_2d.h"
@@ -9,12 +10,6 @@
 #include <box2d/box2d.h>
 
 namespace kast {
-
-namespace {
-b2Vec2 ToB2(Vec2 v) {
-    return {v.x, v.y};
-}
-} // namespace
 
 b2RevoluteJoint* HingeJoint2D::Build(b2World& world, b2Body& ground) {
     const std::string& who = gameObject().name;

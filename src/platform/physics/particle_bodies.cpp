@@ -2,6 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
@@ -12,14 +13,6 @@
 namespace kast {
 
 namespace {
-
-b2Vec2 ToB2(Vec2 v) {
-    return {v.x, v.y};
-}
-
-Vec2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 // Keeps the items whose `keep` is set, in order.
 template <class T> void KeepOnly(std::vector<T>& items, const std::vector<uint8_t>& keep) {
@@ -302,17 +295,7 @@ void ParticleBodies::WriteBack() {
             continue;
         }
         b2Vec2& at = position[p];
-        if (l.freezeX || l.freezeY) {
-            b2Vec2& v = velocity[p];
-            if (l.freezeX) {
-                at.x = l.frozenPosition.x;
-                v.x = 0.0f;
-            }
-            if (l.freezeY) {
-                at.y = l.frozenPosition.y;
-                v.y = 0.0f;
-            }
-        }
+        HoldFrozenAxes(l.freezeX, l.freezeY, l.frozenPosition, at, velocity[p]);
         if (at.x != l.written.x || at.y != l.written.y || angle[p] != l.writtenAngle) {
             l.transform->SetWorldPoseFromPhysics(FromB2(at), angle[p] * kRad2Deg);
             l.written = at;

@@ -1,7 +1,7 @@
 #include "platform/physics/particle_contact_solver.h"
 
 #include "platform/physics/particle_bodies.h"
-#include "platform/physics/particle_limits.h"
+#include "platform/physics/particle_common.h"
 #include "platform/physics/physics_body.h"
 
 #include <algorithm>
@@ -12,7 +12,9 @@
 
 namespace kast {
 
-using particle_limits::kSlop;
+using particle_common::MixFriction;
+using particle_common::PairKey;
+using particle_common::kSlop;
 
 namespace {
 
@@ -30,13 +32,7 @@ PhysicsBody* RecordOf(b2Body* body) {
     return reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer);
 }
 
-float MixFriction(float a, float b) {
-    return std::sqrt(a * b); // as Box2D mixes two surfaces
-}
 
-uint64_t PairKey(uint32_t lo, uint32_t hi) {
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
 
 // A contact only pushes. A max rather than a branch, which would be guessed wrong half the time.
 float Positive(float x) {
@@ -380,15 +376,17 @@ void ParticleContactSolver::Unsort() {
 // them sink the faster.
 void ParticleContactSolver::Carry(const std::vector<int>& upwards) {
     const size_t n = static_cast<size_t>(m_particles);
-    m_rests.clear();
+    m_rests.resize(m_constraints.size());
+    size_t rests = 0;
     for (const Constraint& c : m_constraints) {
         const float up = b2Dot(c.normal, m_up);
         if (up > kSideBySide) {
-            m_rests.push_back({c.a, c.b, c.normal, c.target});
+            m_rests[rests++] = {c.a, c.b, c.normal, c.target};
         } else if (up < -kSideBySide && !c.world) {
-            m_rests.push_back({c.b, c.a, -c.normal, c.target});
+            m_rests[rests++] = {c.b, c.a, -c.normal, c.target};
         }
     }
+    m_rests.resize(rests);
     // By the drop on top.
     m_restStart.assign(n + 2, 0);
     for (const Rest& r : m_rests) {
@@ -456,6 +454,7 @@ void ParticleContactSolver::Carry(const std::vector<int>& upwards) {
 void ParticleContactSolver::End(ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
                                 const std::vector<ParticleWorldContacts::Contact>& contacts) {
     m_next.clear();
+    m_next.reserve(static_cast<size_t>(m_pairCount));
     for (const ParticleGrid::Pair& pair : pairs) {
         if ((pair.marks & ParticleGrid::kSolid) != 0) {
             const Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];

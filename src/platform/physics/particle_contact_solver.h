@@ -32,7 +32,7 @@ struct PhysicsBody;
 // from its velocity.
 class ParticleContactSolver {
 public:
-    static constexpr int kIterations = 8;
+    static constexpr int kIterations = 6;
     static constexpr int kPushIterations = 3;
 
     // The particles are bodies 0 .. n-1 of the solve, with the velocity they have before

@@ -2,15 +2,15 @@
 
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/particle_bodies.h"
-#include "platform/physics/particle_limits.h"
+#include "platform/physics/particle_common.h"
 
 #include <cmath>
 
 namespace kast {
 
-using particle_limits::kMaxFastReach;
-using particle_limits::kMaxPairReach;
-using particle_limits::kSlop;
+using particle_common::kMaxFastReach;
+using particle_common::kMaxPairReach;
+using particle_common::kSlop;
 
 namespace {
 

@@ -1,23 +1,19 @@
 #include "platform/physics/particle_messages.h"
 
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/contact_queue.h"
 #include "platform/physics/particle_bodies.h"
+#include "platform/physics/particle_common.h"
 #include "platform/physics/particle_world_contacts.h"
 
 #include <algorithm>
 
 namespace kast {
 
+using particle_common::PairKey;
+
 namespace {
-
-uint64_t PairKey(uint32_t lo, uint32_t hi) {
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
-
-Vec2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 // The exit of a pair that touched, when both colliders are still there to hear it.
 void QueueExit(ContactQueue& contacts, Collider2D* a, Collider2D* b) {

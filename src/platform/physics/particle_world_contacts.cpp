@@ -4,7 +4,7 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/particle_bodies.h"
 #include "platform/physics/particle_grid.h"
-#include "platform/physics/particle_limits.h"
+#include "platform/physics/particle_common.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 
@@ -14,13 +14,12 @@
 
 namespace kast {
 
-using particle_limits::kSlop;
+using particle_common::MixFriction;
+using particle_common::PairKey;
+using particle_common::kSlop;
 
 namespace {
 
-uint64_t PairKey(uint32_t lo, uint32_t hi) {
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
 
 b2AABB Grown(const b2AABB& box, float by) {
     b2AABB out;
@@ -97,9 +96,6 @@ float GapAlong(const b2Shape& shape, int child, const b2Transform& xf, b2Vec2 ce
     return b2Dot(centre - farthest, n) - radius - proxy.m_radius;
 }
 
-float MixFriction(float a, float b) {
-    return std::sqrt(a * b); // as Box2D mixes two surfaces
-}
 
 } // namespace
 

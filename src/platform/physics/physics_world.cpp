@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/hinge_joint_2d.h"
 #include "platform/physics/rigid_body_2d.h"
@@ -12,13 +13,6 @@
 namespace kast {
 
 namespace {
-
-b2Vec2 ToB2(Vec2 v) {
-    return {v.x, v.y};
-}
-Vec2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 b2BodyType ToB2(RigidBody2D::BodyType type) {
     switch (type) {
@@ -230,14 +224,7 @@ void PhysicsWorld::WriteBack() {
         if (pb.freezeX || pb.freezeY) {
             b2Vec2 v = b->GetLinearVelocity();
             const b2Vec2 before = p;
-            if (pb.freezeX) {
-                p.x = pb.frozenPosition.x;
-                v.x = 0.0f;
-            }
-            if (pb.freezeY) {
-                p.y = pb.frozenPosition.y;
-                v.y = 0.0f;
-            }
+            HoldFrozenAxes(pb.freezeX, pb.freezeY, ToB2(pb.frozenPosition), p, v);
             if (p.x != before.x || p.y != before.y) {
                 b->SetTransform(p, b->GetAngle());
             }

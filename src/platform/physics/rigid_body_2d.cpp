@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/box2d_convert.h"
 #include "platform/physics/live_field.h"
 #include "platform/physics/particle_bodies.h"
 #include "platform/physics/physics_body.h"
@@ -14,9 +15,6 @@ namespace kast {
 
 namespace {
 
-b2Vec2 ToB2(Vec2 v) {
-    return {v.x, v.y};
-}
 bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }

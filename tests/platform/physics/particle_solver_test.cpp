@@ -206,6 +206,121 @@ TEST_F(ParticleTest, QueriesFindDropsThoughBox2DDoesNotHoldThem) {
 }
 
 
+// Casts and overlaps find drops through the solver's cells: among a few hundred drops scattered
+// wide and high, every answer is the one a look at every drop gives.
+TEST_F(ParticleTest, CastsAndOverlapsThroughTheCellsFindWhatEveryDropWould) {
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<SceneObject*> drops;
+    for (int i = 0; i < 400; ++i) {
+        SceneObject& d = Drop("drop", {next(-6.0f, 6.0f), next(-3.0f, 40.0f)}, i % 3 == 0 ? 5 : 0);
+        d.GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+        drops.push_back(&d);
+    }
+    drops.push_back(&Drop("far", {3.0f, -500.0f})); // one that fell out of the level
+    drops.back()->GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+    Step();
+    for (int q = 0; q < 300; ++q) {
+        const Vec2 from{next(-7.0f, 7.0f), next(-4.0f, 42.0f)};
+        const Vec2 to = q % 10 == 0 ? Vec2{3.0f, -600.0f} : from + Vec2{next(-8.0f, 8.0f), next(-8.0f, 8.0f)};
+        const int mask = q % 4 == 0 ? LayerMask::Of(5) : LayerMask::All;
+        // By hand: the nearest drop whose circle the segment enters, or that holds `from`.
+        const Collider2D* inside = nullptr;
+        const Collider2D* nearest = nullptr;
+        float best = 2.0f;
+        std::vector<const Collider2D*> touched;
+        const float reach = next(0.0f, 0.5f);
+        for (SceneObject* d : drops) {
+            if (!LayerMask::Contains(mask, d->layer())) {
+                continue;
+            }
+            const Vec2 c = d->transform.position();
+            const auto* shape = d->GetComponent<CircleCollider2D>();
+            if ((from - c).LengthSquared() <= kRadius * kRadius) {
+                inside = shape;
+            }
+            if ((to - c).Length() < kRadius + reach) {
+                touched.push_back(shape);
+            }
+            const Vec2 dir = to - from;
+            const Vec2 s0 = from - c;
+            const float b = Vec2::Dot(s0, dir);
+            const float cc = Vec2::Dot(s0, s0) - kRadius * kRadius;
+            const float rr = Vec2::Dot(dir, dir);
+            const float disc = b * b - rr * cc;
+            if (cc > 0.0f && disc >= 0.0f) {
+                const float t = -(b + std::sqrt(disc)) / rr;
+                if (t >= 0.0f && t <= 1.0f && t < best) {
+                    best = t;
+                    nearest = shape;
+                }
+            }
+        }
+        const CastHit hit = Physics2D::LineCast(from, to, mask);
+        if (inside != nullptr) {
+            EXPECT_NE(hit.collider, nullptr) << "cast " << q << " starts inside a drop";
+        } else {
+            EXPECT_EQ(hit.collider, nearest) << "cast " << q;
+            if (nearest != nullptr) {
+                EXPECT_NEAR(hit.fraction, best, 1e-4f) << "cast " << q;
+            }
+        }
+        std::vector<Collider2D*> found = Physics2D::OverlapCircleAll(to, reach, mask);
+        EXPECT_EQ(found.size(), touched.size()) << "overlap " << q;
+        for (const Collider2D* t : touched) {
+            EXPECT_NE(std::find(found.begin(), found.end(), t), found.end()) << "overlap " << q;
+        }
+    }
+}
+
+// A drop's body answers as any body does while the particle solver holds it, and keeps its motion
+// when it leaves the solver and comes back.
+TEST_F(ParticleTest, AHeldDropAnswersAsAnyBodyAndKeepsItsMotionThroughChanges) {
+    SceneObject& drop = Drop("drop", {0.0f, 5.0f});
+    RigidBody2D* rb = drop.GetComponent<RigidBody2D>();
+    rb->SetGravityScale(0.0f);
+    rb->AddImpulse({0.2f, 0.0f}); // mass 0.2: 1 unit a second
+    Step(10);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rb->position().x, 0.2f, 1e-4f);
+    EXPECT_NEAR(drop.transform.position().x, 0.2f, 1e-4f);
+    EXPECT_TRUE(rb->IsAwake());
+
+    rb->AddForce({0.0f, 2.0f}); // 10 units a second squared, for one step
+    Step();
+    EXPECT_NEAR(rb->velocity().y, 0.2f, 1e-4f);
+
+    drop.transform.SetPosition({-1.0f, 1.0f}); // teleported, keeping its velocity
+    Step();
+    EXPECT_NEAR(rb->position().x, -1.0f + 0.02f, 1e-4f);
+
+    rb->SetBodyType(RigidBody2D::BodyType::Kinematic); // out of the solver, into Box2D
+    EXPECT_GT(physics.box2d().GetBodyCount(), 1);
+    Step(5);
+    EXPECT_NEAR(rb->position().x, -1.0f + 0.12f, 1e-4f);
+    rb->SetBodyType(RigidBody2D::BodyType::Dynamic); // and back
+    Step(5);
+    EXPECT_NEAR(rb->position().x, -1.0f + 0.22f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
+    EXPECT_EQ(physics.box2d().GetBodyCount(), 1) << "only Box2D's own ground";
+
+    drop.SetActive(false);
+    Step(5);
+    drop.SetActive(true);
+    Step();
+    EXPECT_NEAR(rb->position().x, -1.0f + 0.24f, 1e-4f) << "it rested while inactive";
+    EXPECT_EQ(Physics2D::OverlapPoint(rb->position()), drop.GetComponent<CircleCollider2D>());
+    EXPECT_NEAR(drop.GetComponent<CircleCollider2D>()->bounds().min.x, rb->position().x - kRadius, 1e-4f);
+
+    rb->MovePosition({0.0f, 1.0f});
+    Step();
+    EXPECT_NEAR(rb->position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
+}
+
 // ---- matter stays in its container ----------------------------------------------------------
 
 constexpr float kDiameter = 2.0f * kRadius;
