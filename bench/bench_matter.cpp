@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {

@@ -46,7 +46,7 @@ struct Case {
     int depth;
 };
 
-constexpr Case kCases[] = {{300, 1},  {600, 1},  {1200, 1}, {2400, 1},  {4800, 1},
+constexpr Case kCases[] = {{300, 1},  {600, 1},  {1200, 1}, {2400, 1}, {4800, 1},
                            {9600, 1}, {1200, 2}, {2400, 4}, {4800, 8}, {9600, 16}};
 
 struct Tank {
@@ -162,7 +162,8 @@ Outcome BareRun(const Case& c, bool continuous) {
 
 // The run of median time; the drops and overlaps are the same in every run.
 Outcome Median(std::vector<Outcome> runs) {
-    std::sort(runs.begin(), runs.end(), [](const Outcome& a, const Outcome& b) { return a.msPerStep < b.msPerStep; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Outcome& a, const Outcome& b) { return a.msPerStep < b.msPerStep; });
     return runs[runs.size() / 2];
 }
 
@@ -208,8 +209,8 @@ int main() {
         }
         const Outcome g = Median(game);
         failures += g.leaked > 0 ? 1 : 0;
-        std::string line = "drops=" + std::to_string(c.drops) + " depth=" + std::to_string(c.depth) + " " +
-                           Describe(g);
+        std::string line =
+            "drops=" + std::to_string(c.drops) + " depth=" + std::to_string(c.depth) + " " + Describe(g);
         if (c.drops <= box2dUpTo) {
             line += " | box2d " + Describe(BareRun(c, true));
             line += " | box2d_no_ccd " + Describe(BareRun(c, false));

@@ -44,7 +44,8 @@ inline std::vector<RigidBody2D*> BuildGameTank(World& world, const std::vector<B
     }
     std::vector<RigidBody2D*> out;
     for (const Particle& p : particles) {
-        SceneObject* o = Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
+        SceneObject* o =
+            Content::Instantiate(world, p.lava ? "mechanics/lava" : "mechanics/water", p.position);
         if (o != nullptr) {
             out.push_back(o->GetComponent<RigidBody2D>());
         }

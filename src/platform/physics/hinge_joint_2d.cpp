@@ -19,7 +19,8 @@ b2RevoluteJoint* HingeJoint2D::Build(b2World& world, b2Body& ground) {
         return nullptr;
     }
     if (own->m_link->body->GetWorld() != &world) {
-        log::Warning("hinge on '", who, "': its body is a particle, which the particle solver moves; no joint");
+        log::Warning("hinge on '", who,
+                     "': its body is a particle, which the particle solver moves; no joint");
         return nullptr;
     }
     const Transform& tb = own->transform();

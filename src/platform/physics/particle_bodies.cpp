@@ -144,7 +144,8 @@ void ParticleBodies::Sweep() {
     for (size_t p = 0; p < link.size(); ++p) {
         keep[p] = link[p].record != nullptr ? 1 : 0;
         if (keep[p] != 0) {
-            list.insert(list.end(), circleList.begin() + circleStart[p], circleList.begin() + circleStart[p + 1]);
+            list.insert(list.end(), circleList.begin() + circleStart[p],
+                        circleList.begin() + circleStart[p + 1]);
             start.push_back(static_cast<int>(list.size()));
         }
     }

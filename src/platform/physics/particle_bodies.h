@@ -105,8 +105,8 @@ public:
     std::vector<float> spin; // radians per second
     std::vector<Mass> mass;
     std::vector<Link> link;
-    std::vector<float> bound;  // farthest any of its circles reaches from its origin
-    std::vector<float> travel; // how far its velocity takes it this step
+    std::vector<float> bound;        // farthest any of its circles reaches from its origin
+    std::vector<float> travel;       // how far its velocity takes it this step
     std::vector<int> circleStart{0}; // its circles: circleList[circleStart[p]] .. before circleStart[p + 1]
     std::vector<int> circleList;
     // Per circle, in collider id order.

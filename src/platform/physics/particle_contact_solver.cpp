@@ -12,9 +12,9 @@
 
 namespace kast {
 
+using particle_common::kSlop;
 using particle_common::MixFriction;
 using particle_common::PairKey;
-using particle_common::kSlop;
 
 namespace {
 
@@ -31,8 +31,6 @@ constexpr float kSameWay = 0.9f;
 PhysicsBody* RecordOf(b2Body* body) {
     return reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer);
 }
-
-
 
 // A contact only pushes. A max rather than a branch, which would be guessed wrong half the time.
 float Positive(float x) {
@@ -174,8 +172,8 @@ void ParticleContactSolver::WarmStart(Constraint& c, const Impulse& kept) {
     }
 }
 
-void ParticleContactSolver::AddPairs(const ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
-                                     int solid) {
+void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
+                                     const std::vector<ParticleGrid::Pair>& pairs, int solid) {
     m_pairCount = solid;
     m_constraints.resize(static_cast<size_t>(solid));
     const std::vector<ParticleBodies::Circle>& circles = particles.circles;
@@ -277,12 +275,14 @@ void ParticleContactSolver::Layout() {
         }
         const size_t k = placed[c.kind]++;
         const size_t at = runs[c.kind][k % kApart] + k / kApart;
-        const float sum = m_motion[static_cast<size_t>(c.a)].invMass + m_motion[static_cast<size_t>(c.b)].invMass;
+        const float sum =
+            m_motion[static_cast<size_t>(c.a)].invMass + m_motion[static_cast<size_t>(c.b)].invMass;
         const float mass = sum > 0.0f ? 1.0f / sum : 0.0f;
         if (c.kind == kPlain) {
             m_plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
         } else {
-            m_rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
+            m_rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse,
+                         i};
         }
     }
 }
@@ -411,7 +411,9 @@ void ParticleContactSolver::Carry(const std::vector<int>& upwards) {
         // The least change to v that keeps v . n >= least for every drop below: the nearest point
         // of the region those half-planes leave, among the single edges and the corners.
         const b2Vec2 v0 = m[u].v;
-        auto rest = [&](int k) -> const Rest& { return m_rests[static_cast<size_t>(m_restOrder[static_cast<size_t>(k)])]; };
+        auto rest = [&](int k) -> const Rest& {
+            return m_rests[static_cast<size_t>(m_restOrder[static_cast<size_t>(k)])];
+        };
         auto least = [&](const Rest& r) { return b2Dot(m[r.lower].v, r.normal) + r.target; };
         auto holds = [&](b2Vec2 x) {
             for (int k = first; k < last; ++k) {
@@ -443,7 +445,8 @@ void ParticleContactSolver::Carry(const std::vector<int>& upwards) {
                 const float det = b2Cross(rk.normal, rj.normal);
                 if (std::abs(det) > 1e-3f) {
                     const float lj = least(rj);
-                    consider({(lk * rj.normal.y - lj * rk.normal.y) / det, (rk.normal.x * lj - rj.normal.x * lk) / det});
+                    consider({(lk * rj.normal.y - lj * rk.normal.y) / det,
+                              (rk.normal.x * lj - rj.normal.x * lk) / det});
                 }
             }
         }
@@ -518,7 +521,8 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     for (int n = 0; n < world; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount + n)];
         const b2Vec2 point = m_turning[static_cast<size_t>(c.turning)].point;
-        m_bounds[kept++] = {c.a, -1, c.normal, 1.0f, 0.0f, c.gap - b2Dot(MoveOf(c.b, point), c.normal), least(c.gap)};
+        m_bounds[kept++] = {
+            c.a, -1, c.normal, 1.0f, 0.0f, c.gap - b2Dot(MoveOf(c.b, point), c.normal), least(c.gap)};
     }
     for (int n = 0; n < m_pairCount; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(n)];

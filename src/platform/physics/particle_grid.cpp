@@ -53,7 +53,9 @@ void ParticleGrid::Build(const ParticleBodies& bodies, bool renumbered) {
         m_box.lowerBound = b2Min(m_box.lowerBound, p);
         m_box.upperBound = b2Max(m_box.upperBound, p);
     }
-    auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.particle < b.particle); };
+    auto byKey = [](const Entry& a, const Entry& b) {
+        return a.key < b.key || (a.key == b.key && a.particle < b.particle);
+    };
     if (fresh) {
         std::sort(m_entries.begin(), m_entries.end(), byKey);
         return;
@@ -240,8 +242,8 @@ void ParticleGrid::Order(std::vector<int>& out) const {
 
 // ---- queries ----------------------------------------------------------------------------------
 
-ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 p1, b2Vec2 p2, float maxFraction,
-                                           uint32_t mask) const {
+ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 p1, b2Vec2 p2,
+                                           float maxFraction, uint32_t mask) const {
     RayHit hit;
     hit.fraction = maxFraction;
     if (m_entries.empty()) {
@@ -280,8 +282,8 @@ ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 
         if (bodies.link[static_cast<size_t>(p)].record == nullptr) {
             return;
         }
-        for (int c = bodies.circleStart[static_cast<size_t>(p)]; c < bodies.circleStart[static_cast<size_t>(p) + 1];
-             ++c) {
+        for (int c = bodies.circleStart[static_cast<size_t>(p)];
+             c < bodies.circleStart[static_cast<size_t>(p) + 1]; ++c) {
             const int i = bodies.circleList[static_cast<size_t>(c)];
             const ParticleBodies::Circle& circle = bodies.circles[static_cast<size_t>(i)];
             if (((mask >> circle.layer) & 1u) == 0) {
@@ -294,7 +296,8 @@ ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 
             identity.SetIdentity();
             b2RayCastOutput output;
             input.maxFraction = hit.fraction;
-            if (shape.RayCast(&output, input, identity, 0) && (hit.circle < 0 || output.fraction < hit.fraction)) {
+            if (shape.RayCast(&output, input, identity, 0) &&
+                (hit.circle < 0 || output.fraction < hit.fraction)) {
                 hit = {i, output.fraction, output.normal};
             }
         }
@@ -336,8 +339,8 @@ void ParticleGrid::Overlap(const ParticleBodies& bodies, b2Vec2 c, float radius,
         if (found >= most || bodies.link[static_cast<size_t>(p)].record == nullptr) {
             return;
         }
-        for (int k = bodies.circleStart[static_cast<size_t>(p)]; k < bodies.circleStart[static_cast<size_t>(p) + 1];
-             ++k) {
+        for (int k = bodies.circleStart[static_cast<size_t>(p)];
+             k < bodies.circleStart[static_cast<size_t>(p) + 1]; ++k) {
             const int i = bodies.circleList[static_cast<size_t>(k)];
             const ParticleBodies::Circle& circle = bodies.circles[static_cast<size_t>(i)];
             if (((mask >> circle.layer) & 1u) == 0 || found >= most) {

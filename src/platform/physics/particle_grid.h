@@ -50,7 +50,8 @@ public:
     template <class Visit> void ForEachIn(b2AABB box, Visit&& visit) const;
     // The closest circle on a layer of the mask that the segment crosses before `maxFraction` of
     // its length, as Box2D casts a ray against a circle (one that holds p1 is not crossed).
-    RayHit RayCast(const ParticleBodies& bodies, b2Vec2 p1, b2Vec2 p2, float maxFraction, uint32_t mask) const;
+    RayHit RayCast(const ParticleBodies& bodies, b2Vec2 p1, b2Vec2 p2, float maxFraction,
+                   uint32_t mask) const;
     // Circles on a layer of the mask that overlap a disc, or hold a point when `radius` is 0, in
     // cell order, up to `most` of them.
     void Overlap(const ParticleBodies& bodies, b2Vec2 c, float radius, uint32_t mask, size_t most,
@@ -98,7 +99,8 @@ private:
 
 // ---- queries (templates) ----------------------------------------------------------------------
 
-template <class Visit> void ParticleGrid::ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, Visit&& visit) const {
+template <class Visit>
+void ParticleGrid::ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, Visit&& visit) const {
     const uint64_t last = Key(cx1, cy);
     for (size_t k = LowerBound(Key(cx0, cy), 0); k < m_entries.size() && m_entries[k].key <= last; ++k) {
         visit(k);

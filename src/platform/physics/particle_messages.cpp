@@ -30,12 +30,14 @@ void QueueExit(ContactQueue& contacts, Collider2D* a, Collider2D* b) {
 } // namespace
 
 Collider2D* ParticleMessages::KnownOf(uint32_t id) const {
-    auto it = std::lower_bound(m_known.begin(), m_known.end(), id, [](const Known& k, uint32_t v) { return k.id < v; });
+    auto it = std::lower_bound(m_known.begin(), m_known.end(), id,
+                               [](const Known& k, uint32_t v) { return k.id < v; });
     return it != m_known.end() && it->id == id ? it->collider : nullptr;
 }
 
-void ParticleMessages::ReportPairs(const ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
-                                   bool renumbered, ContactQueue& contacts) {
+void ParticleMessages::ReportPairs(const ParticleBodies& particles,
+                                   const std::vector<ParticleGrid::Pair>& pairs, bool renumbered,
+                                   ContactQueue& contacts) {
     const std::vector<ParticleBodies::Circle>& circles = particles.circles;
     m_now.clear();
     size_t j = 0;
@@ -71,7 +73,8 @@ void ParticleMessages::ReportPairs(const ParticleBodies& particles, const std::v
         }
         const float separation = length - a.radius - b.radius;
         const b2Vec2 point = ca + (a.radius + 0.5f * separation) * n;
-        const b2Vec2 relative = particles.velocity[static_cast<size_t>(b.body)] - particles.velocity[static_cast<size_t>(a.body)];
+        const b2Vec2 relative =
+            particles.velocity[static_cast<size_t>(b.body)] - particles.velocity[static_cast<size_t>(a.body)];
         contacts.QueueCollision(*a.collider, *b.collider, true, FromB2(n), FromB2(point), separation,
                                 FromB2(relative));
     }

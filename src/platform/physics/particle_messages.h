@@ -23,7 +23,8 @@ public:
     void ReportPairs(const ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
                      bool renumbered, ContactQueue& contacts);
     // Circles touching the world's colliders.
-    void ReportWorld(const ParticleBodies& particles, const ParticleWorldContacts& world, ContactQueue& contacts);
+    void ReportWorld(const ParticleBodies& particles, const ParticleWorldContacts& world,
+                     ContactQueue& contacts);
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider);
     // Pairs of particle colliders touching at the last step.
@@ -43,7 +44,7 @@ private:
 
     std::vector<uint64_t> m_touching; // pairs of particle collider ids touching at the last step
     std::vector<uint64_t> m_now;
-    std::vector<Known> m_known; // the particles' colliders as of the last change, by id
+    std::vector<Known> m_known;             // the particles' colliders as of the last change, by id
     std::vector<WorldPair> m_worldTouching; // particles touching world colliders, sorted
     std::vector<WorldPair> m_worldNow;
 };

@@ -96,7 +96,8 @@ bool ParticleSolver::RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, uint32_t m
     return true;
 }
 
-void ParticleSolver::Overlap(b2Vec2 centre, float radius, uint32_t mask, size_t most, std::vector<Collider2D*>& out) {
+void ParticleSolver::Overlap(b2Vec2 centre, float radius, uint32_t mask, size_t most,
+                             std::vector<Collider2D*>& out) {
     Refresh();
     m_circles.clear();
     m_grid.Overlap(m_bodies, centre, radius, mask, most, m_circles);

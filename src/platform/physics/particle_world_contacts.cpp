@@ -3,8 +3,8 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/particle_bodies.h"
-#include "platform/physics/particle_grid.h"
 #include "platform/physics/particle_common.h"
+#include "platform/physics/particle_grid.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 
@@ -14,12 +14,11 @@
 
 namespace kast {
 
+using particle_common::kSlop;
 using particle_common::MixFriction;
 using particle_common::PairKey;
-using particle_common::kSlop;
 
 namespace {
-
 
 b2AABB Grown(const b2AABB& box, float by) {
     b2AABB out;
@@ -81,7 +80,8 @@ Apart Distance(const b2Shape& shape, int child, const b2Transform& xfA, const b2
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
-    Apart a{out.distance - in.proxyA.m_radius - in.proxyB.m_radius, out.pointB - out.pointA, out.pointA, false};
+    Apart a{out.distance - in.proxyA.m_radius - in.proxyB.m_radius, out.pointB - out.pointA, out.pointA,
+            false};
     a.known = a.normal.Normalize() > b2_epsilon;
     a.point += in.proxyA.m_radius * a.normal;
     return a;
@@ -89,13 +89,13 @@ Apart Distance(const b2Shape& shape, int child, const b2Transform& xfA, const b2
 
 // The gap between a circle and a shape along `n` (from the shape towards the circle): how far the
 // circle's near side stands beyond the shape's farthest point that way.
-float GapAlong(const b2Shape& shape, int child, const b2Transform& xf, b2Vec2 centre, float radius, b2Vec2 n) {
+float GapAlong(const b2Shape& shape, int child, const b2Transform& xf, b2Vec2 centre, float radius,
+               b2Vec2 n) {
     b2DistanceProxy proxy;
     proxy.Set(&shape, child);
     const b2Vec2 farthest = b2Mul(xf, proxy.GetVertex(proxy.GetSupport(b2MulT(xf.q, n))));
     return b2Dot(centre - farthest, n) - radius - proxy.m_radius;
 }
-
 
 } // namespace
 
@@ -123,14 +123,16 @@ float ParticleWorldContacts::Reach(const ParticleBodies& particles, size_t p) co
     return std::min(particles.travel[p] + kMargin + m_maxOther, b2_maxTranslation);
 }
 
-void ParticleWorldContacts::GatherOthers(const std::vector<PhysicsBody*>& bodies, const ParticleBodies& particles,
-                                         const ParticleGrid& grid, float dt) {
+void ParticleWorldContacts::GatherOthers(const std::vector<PhysicsBody*>& bodies,
+                                         const ParticleBodies& particles, const ParticleGrid& grid,
+                                         float dt) {
     m_others.clear();
     m_maxOther = 0.0f;
     if (grid.empty()) {
         return;
     }
-    const b2AABB near = Grown(grid.box(), particles.maxBound + std::min(m_maxTravel + kMargin, b2_maxTranslation) + kSlop);
+    const b2AABB near =
+        Grown(grid.box(), particles.maxBound + std::min(m_maxTravel + kMargin, b2_maxTranslation) + kSlop);
     for (const PhysicsBody* pb : bodies) {
         b2Body* body = pb->body;
         if (!pb->enabled || !body->IsEnabled() || body->GetFixtureList() == nullptr) {
@@ -151,7 +153,8 @@ void ParticleWorldContacts::GatherOthers(const std::vector<PhysicsBody*>& bodies
                 shape->ComputeAABB(&box, body->GetTransform(), child);
                 // Its farthest point from the centre it turns about moves fastest.
                 const b2Vec2 far = b2Max(b2Abs(box.lowerBound - centre), b2Abs(box.upperBound - centre));
-                const float reach = standing ? 0.0f : std::min(dt * (speed + turn * far.Length()), b2_maxTranslation);
+                const float reach =
+                    standing ? 0.0f : std::min(dt * (speed + turn * far.Length()), b2_maxTranslation);
                 if (!BoxesOverlap(Grown(box, reach), near)) {
                     continue; // nowhere near any particle
                 }
@@ -167,7 +170,8 @@ void ParticleWorldContacts::FindCandidates(const ParticleBodies& particles, cons
     m_candidates.clear();
     for (size_t o = 0; o < m_others.size(); ++o) {
         const Other& other = m_others[o];
-        const float grow = other.reach + std::min(m_maxTravel + kMargin + m_maxOther, b2_maxTranslation) + kSlop;
+        const float grow =
+            other.reach + std::min(m_maxTravel + kMargin + m_maxOther, b2_maxTranslation) + kSlop;
         grid.ForEachIn(Grown(other.box, grow), [&](int p) {
             const size_t pi = static_cast<size_t>(p);
             const float reach = Reach(particles, pi);
@@ -183,7 +187,8 @@ void ParticleWorldContacts::FindCandidates(const ParticleBodies& particles, cons
                 mine.lowerBound = c - b2Vec2(e, e);
                 mine.upperBound = c + b2Vec2(e, e);
                 if (BoxesOverlap(mine, other.box)) {
-                    m_candidates.push_back({PairKey(circle.id, other.id), other.child, i, static_cast<int>(o)});
+                    m_candidates.push_back(
+                        {PairKey(circle.id, other.id), other.child, i, static_cast<int>(o)});
                 }
             }
         });
@@ -211,7 +216,8 @@ void ParticleWorldContacts::Collide(const ParticleBodies& particles, const Candi
     xfB.SetIdentity();
     const b2Transform& xfA = o.body->GetTransform();
     const b2Shape& shape = *o.fixture->GetShape();
-    Touch touch{cand.key, cand.circle, cand.other, circle.sensor || o.sensor, {0.0f, 1.0f}, shapeB.m_p, 0.0f, false};
+    Touch touch{cand.key,     cand.circle, cand.other, circle.sensor || o.sensor,
+                {0.0f, 1.0f}, shapeB.m_p,  0.0f,       false};
     if (touch.sensor) {
         const float d = Distance(shape, o.child, xfA, shapeB, xfB).distance;
         if (d < 10.0f * b2_epsilon || d <= kSlop) {
@@ -255,7 +261,8 @@ void ParticleWorldContacts::Collide(const ParticleBodies& particles, const Candi
     // A drop whose centre has gone into the shape (pressed in by a moving pin) is still on the side
     // it met it from, though the nearest face is now the far one.
     if (gap < -circle.radius) {
-        if (const b2Vec2* kept = KeptSide(key, m_sideCursor); kept != nullptr && b2Dot(*kept, normal) < 0.5f) {
+        if (const b2Vec2* kept = KeptSide(key, m_sideCursor);
+            kept != nullptr && b2Dot(*kept, normal) < 0.5f) {
             normal = *kept;
             gap = GapAlong(shape, o.child, xfA, shapeB.m_p, circle.radius, normal);
             point = shapeB.m_p - (circle.radius + 0.5f * gap) * normal;

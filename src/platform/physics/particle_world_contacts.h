@@ -18,12 +18,11 @@ struct PhysicsBody;
 // for the messages) and gives the solid contacts, with speculative ones for what the particle or
 // the body may reach within the step, so that a fast drop cannot pass a thin pin.
 //
-// After the solve, the hold: a particle never ends a step deeper in a wall than a slop, or than it
-// already was, whatever the pile above pushes it with. Each contact is a plane through the wall's
-// nearest point, which the wall lies wholly behind, so keeping to it keeps out of the wall; where a
-// moving body and a standing one press a drop from both sides, the standing one wins. A contact
-// deep enough to have the drop's centre inside the wall keeps the side it was met on, so a drop
-// squeezed by a pin stays on its side of the pin rather than popping out the far one.
+// Each solid contact is also a plane through the wall's nearest point, which the wall lies wholly
+// behind: the solve keeps every particle's move on its side of it, so that however a pile pushes,
+// no drop is pushed through a wall. A contact deep enough to have the drop's centre inside the wall
+// keeps the side it was met on, so a drop squeezed by a pin stays on its side of the pin rather
+// than popping out the far one.
 class ParticleWorldContacts {
 public:
     // How much farther than its velocity takes it a particle may still be pushed in a step; walls
@@ -68,8 +67,8 @@ public:
 
     // The fixtures of `bodies` (none of them particles) near the particles, then what touches and
     // may touch: touches() and contacts(), each sorted by key.
-    void Meet(const std::vector<PhysicsBody*>& bodies, const ParticleBodies& particles, const ParticleGrid& grid,
-              const LayerMatrix& layers, float dt);
+    void Meet(const std::vector<PhysicsBody*>& bodies, const ParticleBodies& particles,
+              const ParticleGrid& grid, const LayerMatrix& layers, float dt);
 
     // How far particle `p` may move this step: as far as walls were looked for around it.
     float Reach(const ParticleBodies& particles, size_t p) const;
@@ -100,7 +99,7 @@ private:
     std::vector<Candidate> m_candidates;
     std::vector<Touch> m_touches;
     std::vector<Contact> m_contacts;
-    std::vector<Side> m_sides;        // normals of the last step's contacts, by key
+    std::vector<Side> m_sides; // normals of the last step's contacts, by key
     std::vector<Side> m_nextSides;
     size_t m_sideCursor = 0;
     float m_maxTravel = 0.0f; // the farthest any particle's velocity takes it this step

@@ -106,10 +106,12 @@ public:
         pw.box2d().QueryAABB(this, box);
         // Particles are not in Box2D's tree; the particle solver's cells find them.
         if (m_all != nullptr) {
-            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), SIZE_MAX, *m_all);
+            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), SIZE_MAX,
+                                   *m_all);
         } else if (found == nullptr) {
             std::vector<Collider2D*> particles;
-            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), 1, particles);
+            pw.particles().Overlap(m_circle.m_p, m_circle.m_radius, static_cast<uint32_t>(m_mask), 1,
+                                   particles);
             found = particles.empty() ? nullptr : particles.front();
         }
     }

@@ -1,5 +1,4 @@
 #include "physics_test_support.h"
-
 #include "platform/physics/edge_collider_2d.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +204,6 @@ TEST_F(ParticleTest, QueriesFindDropsThoughBox2DDoesNotHoldThem) {
     EXPECT_EQ(Physics2D::LineCast({0.0f, 1.0f}, {4.0f, 1.0f}, LayerMask::Of(5)).collider, nullptr);
 }
 
-
 // Casts and overlaps find drops through the solver's cells: among a few hundred drops scattered
 // wide and high, every answer is the one a look at every drop gives.
 TEST_F(ParticleTest, CastsAndOverlapsThroughTheCellsFindWhatEveryDropWould) {
@@ -353,21 +351,24 @@ protected:
         for (int r = 0; r < rows; ++r) {
             const float shift = static_cast<float>(r % 2) * 0.5f * kDiameter;
             for (int c = 0; c < cols - (r % 2); ++c) {
-                m_drops.push_back(&Drop("drop", {t.left + kRadius + 0.005f + shift + static_cast<float>(c) * kApart,
-                                                 y + static_cast<float>(r) * kApart}));
+                m_drops.push_back(
+                    &Drop("drop", {t.left + kRadius + 0.005f + shift + static_cast<float>(c) * kApart,
+                                   y + static_cast<float>(r) * kApart}));
             }
         }
     }
     int Leaked(const Tank& t) const {
-        return static_cast<int>(std::count_if(m_drops.begin(), m_drops.end(),
-                                              [&](SceneObject* d) { return !t.Holds(d->transform.position()); }));
+        return static_cast<int>(std::count_if(m_drops.begin(), m_drops.end(), [&](SceneObject* d) {
+            return !t.Holds(d->transform.position());
+        }));
     }
     // How deep the drops that touch sink into one another, deepest first.
     std::vector<float> Overlaps() const {
         std::vector<float> out;
         for (size_t i = 0; i < m_drops.size(); ++i) {
             for (size_t j = i + 1; j < m_drops.size(); ++j) {
-                const float d = (m_drops[i]->transform.position() - m_drops[j]->transform.position()).Length();
+                const float d =
+                    (m_drops[i]->transform.position() - m_drops[j]->transform.position()).Length();
                 if (d < kDiameter) {
                     out.push_back(kDiameter - d);
                 }
@@ -393,7 +394,8 @@ TEST_P(DeepPile, StaysInItsTankWithoutSquashingItsDrops) {
     EXPECT_EQ(Leaked(tank), 0);
     const std::vector<float> overlaps = Overlaps();
     ASSERT_FALSE(overlaps.empty());
-    EXPECT_LT(overlaps[overlaps.size() / 20], 0.03f) << "nineteen contacts in twenty sink in a sixth of a drop at most";
+    EXPECT_LT(overlaps[overlaps.size() / 20], 0.03f)
+        << "nineteen contacts in twenty sink in a sixth of a drop at most";
     EXPECT_LT(overlaps.front(), 0.09f) << "and none by half of one";
 }
 
@@ -426,8 +428,8 @@ TEST_P(FastPour, StopsOnTheNearSideOfAThinWall) {
     }
     for (int step = 0; step < 60; ++step) {
         for (int k = -2; k <= 2; ++k) {
-            SceneObject& d =
-                Drop("drop", pour.heading * -0.5f + across * (0.25f * static_cast<float>(k) + 0.02f * (step % 3)));
+            SceneObject& d = Drop("drop", pour.heading * -0.5f +
+                                              across * (0.25f * static_cast<float>(k) + 0.02f * (step % 3)));
             d.GetComponent<RigidBody2D>()->SetVelocity(pour.heading * pour.speed);
             d.GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
             m_drops.push_back(&d);
@@ -442,13 +444,15 @@ TEST_P(FastPour, StopsOnTheNearSideOfAThinWall) {
     EXPECT_EQ(Leaked(tank), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, FastPour,
-    ::testing::Values(Pour{"DownAt10", 10.0f, {0.0f, -1.0f}, false}, Pour{"DownAt30", 30.0f, {0.0f, -1.0f}, false},
-                      Pour{"SidewaysAt60", 60.0f, {1.0f, 0.0f}, false},
-                      Pour{"SlantedAt25", 25.0f, {0.6f, -0.8f}, false},
-                      Pour{"OntoALineAt30", 30.0f, {0.0f, -1.0f}, true}),
-    [](const ::testing::TestParamInfo<Pour>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, FastPour,
+                         ::testing::Values(Pour{"DownAt10", 10.0f, {0.0f, -1.0f}, false},
+                                           Pour{"DownAt30", 30.0f, {0.0f, -1.0f}, false},
+                                           Pour{"SidewaysAt60", 60.0f, {1.0f, 0.0f}, false},
+                                           Pour{"SlantedAt25", 25.0f, {0.6f, -0.8f}, false},
+                                           Pour{"OntoALineAt30", 30.0f, {0.0f, -1.0f}, true}),
+                         [](const ::testing::TestParamInfo<Pour>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Drops pressed by what moves into them: a pin let down onto a pile in a cup, teleported a little
 // every step as a free pin is; a pin pulled sideways through it, as a directional pin flies; a
@@ -501,7 +505,8 @@ TEST(ParticleSolver, TheSameSceneStepsTheSameWayTwice) {
         std::vector<RigidBody2D*> drops;
         for (int i = 0; i < 240; ++i) {
             SceneObject& o = world.CreateObject("drop");
-            o.transform.SetPosition({-0.85f + 0.19f * static_cast<float>(i % 10), 0.2f + 0.21f * static_cast<float>(i / 10)});
+            o.transform.SetPosition(
+                {-0.85f + 0.19f * static_cast<float>(i % 10), 0.2f + 0.21f * static_cast<float>(i / 10)});
             auto* rb = o.AddComponent<RigidBody2D>();
             rb->SetParticle(true);
             rb->SetMass(i % 3 == 0 ? 0.3f : 0.2f);
