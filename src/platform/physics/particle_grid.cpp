@@ -220,6 +220,9 @@ void ParticleGrid::SortPairs(size_t circles, std::vector<Pair>& out) {
         out[static_cast<size_t>(m_fill[static_cast<size_t>(p.first)]++)] = p;
     }
     for (size_t c = 0; c < circles; ++c) {
+        if (m_start[c + 1] - m_start[c] < 2) {
+            continue; // nothing to sort
+        }
         Pair* first = out.data() + m_start[c];
         Pair* last = out.data() + m_start[c + 1];
         for (Pair* p = first + 1; p < last; ++p) {
