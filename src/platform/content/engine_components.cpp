@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particle_graphic.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/slider.h"
@@ -53,6 +54,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic");
+    ComponentRegistry::Register<ParticleGraphic>("ParticleGraphic");
     ComponentRegistry::Register<AnimationPlayer>("AnimationPlayer");
 }
 

@@ -188,7 +188,9 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::OnEnable() {
-    RendererComponent::OnEnable();
+    if (!m_drawnByCanvas) {
+        RendererComponent::OnEnable();
+    }
     m_played = false;
     if (playOnAwake) {
         Play();
@@ -206,7 +208,22 @@ Vec2 ParticleEffect::ParticlePosition(int index) const {
         return {};
     }
     Vec2 p = m_particles[static_cast<size_t>(index)].position;
-    return worldSpace ? p : transform().TransformPoint(p);
+    return InLocalSpace() && !m_drawnByCanvas ? transform().TransformPoint(p) : p;
+}
+
+void ParticleEffect::SetDrawnByCanvas(bool drawnByCanvas) {
+    if (drawnByCanvas == m_drawnByCanvas) {
+        return;
+    }
+    m_drawnByCanvas = drawnByCanvas;
+    m_particles.clear(); // they lived in the other space
+    if (isActiveAndEnabled()) {
+        if (drawnByCanvas) {
+            RendererComponent::OnDisable();
+        } else {
+            RendererComponent::OnEnable();
+        }
+    }
 }
 
 Color ParticleEffect::PickColor() const {
@@ -231,7 +248,7 @@ void ParticleEffect::EmitBurst(int count) {
             offset += Vec2{1.0f, 0.0f}.Rotated(Random::Range(0.0f, 360.0f)) *
                       (emitRadius * std::sqrt(Random::Value()));
         }
-        p.position = worldSpace ? transform().position() + offset : offset;
+        p.position = InLocalSpace() ? offset : transform().position() + offset;
         float direction = angle + turn + Random::Range(-spread, spread);
         p.velocity = Vec2{1.0f, 0.0f}.Rotated(direction) * Random::Range(startSpeed.x, startSpeed.y);
         p.life = std::max(Random::Range(lifetime.x, lifetime.y), 1e-3f);
@@ -305,7 +322,7 @@ Bounds ParticleEffect::WorldBounds() const {
     float grow = std::max({sizeOverLifetime.x, sizeOverLifetime.y, 0.0f});
     float pad = 0.0f;
     for (const Particle& p : m_particles) {
-        Vec2 at = worldSpace ? p.position : transform().TransformPoint(p.position);
+        Vec2 at = InLocalSpace() ? transform().TransformPoint(p.position) : p.position;
         box.Encapsulate(at);
         float reach = p.size * grow * 0.5f;
         if (shape == ParticleShape::Spark) {
@@ -321,8 +338,15 @@ void ParticleEffect::Draw(Renderer& renderer, const Camera& camera) {
         return;
     }
     Affine2 toPixels = camera.WorldToPixelMatrix(renderer.Width(), renderer.Height());
-    if (!worldSpace) {
+    if (InLocalSpace()) {
         toPixels = toPixels * transform().WorldMatrix();
+    }
+    DrawThrough(renderer, toPixels);
+}
+
+void ParticleEffect::DrawThrough(Renderer& renderer, const Affine2& toPixels, Color tint) {
+    if (m_particles.empty()) {
+        return;
     }
     float scale = shape_paths::LengthScale(toPixels);
     const VectorSprite* picture = shape == ParticleShape::Sprite ? SpriteLibrary::Find(sprite) : nullptr;
@@ -339,6 +363,7 @@ void ParticleEffect::Draw(Renderer& renderer, const Camera& camera) {
             continue;
         }
         Color c = colorOverLifetime ? Color::Lerp(p.color, endColor, t) : p.color;
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         if (fadeOut && t > fadeStart) {
             float fade = fadeStart < 1.0f ? (t - fadeStart) / (1.0f - fadeStart) : 1.0f;
             c.a *= 1.0f - fade * fade * (3.0f - 2.0f * fade);

@@ -2,6 +2,7 @@
 
 #include "platform/content/content_error.h"
 #include "platform/render/renderer_component.h"
+#include "platform/core/transform.h"
 #include "platform/render/shape_mesh.h"
 
 #include <array>
@@ -83,8 +84,16 @@ public:
     int particleCount() const { return static_cast<int>(m_particles.size()); }
     // Of those, the ones densityScale lets draw.
     int drawnCount() const;
-    // Where particle `index` is now, in world units.
+    // Where particle `index` is now, in world units (in the object's space when drawn by a canvas).
     Vec2 ParticlePosition(int index) const;
+
+    // Drawn inside a UI tree by a ParticleGraphic on the same object instead of by the world's
+    // renderer: the particles then live in the object's own space whatever `worldSpace` says.
+    void SetDrawnByCanvas(bool drawnByCanvas);
+    bool drawnByCanvas() const { return m_drawnByCanvas; }
+    // Draws the particles through `toPixels` (from the space they live in to renderer pixels),
+    // every colour multiplied by `tint`.
+    void DrawThrough(Renderer& renderer, const Affine2& toPixels, Color tint = {});
 
     // Resets every setting to its default and applies the preset (empty: defaults only). False,
     // with the faults logged and in `errors`, for an unknown preset or a broken one.
@@ -118,12 +127,14 @@ private:
 
     void EmitBurst(int count);
     void Simulate(float dt);
+    bool InLocalSpace() const { return !worldSpace || m_drawnByCanvas; }
     Color PickColor() const;
 
     std::vector<Particle> m_particles;
     std::string m_appliedPreset;
     bool m_playing = false;
     bool m_played = false; // has played since it last became active
+    bool m_drawnByCanvas = false;
     float m_cycleTime = 0.0f;
     int m_nextBurst = 0;
     float m_rateCarry = 0.0f;
