@@ -24,7 +24,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
-#include <filesystem>
 
 namespace kast {
 
@@ -34,7 +33,6 @@ void MenuController::Describe(Fields& f) {
     f("shopManager", shopManager);
     f("achievementPanel", achievementPanel);
     f("PanelSwordShop", PanelSwordShop);
-    f("PanelSlot", PanelSlot);
     f("loadingPanel", loadingPanel);
     f("playAnimLoading", playAnimLoading);
     f("warningAchievement", warningAchievement);
@@ -131,7 +129,7 @@ void MenuController::OpenStartPanel(const std::string& name) {
     } else if (name == "castle") {
         ui::Show(PanelSwordShop, true);
     } else if (name == "slot") {
-        ui::Show(PanelSlot, true);
+        LoadSceneSlot();
     } else {
         log::Warning("no menu panel \"", name, "\": shop, achievements, gift, settings, castle or slot");
     }
@@ -275,14 +273,6 @@ void MenuController::LoadScenePlay() {
 }
 
 void MenuController::LoadSceneSlot() {
-    // Loading a scene that is not there would leave an empty world; until the slot machine is
-    // installed its button shows a card saying so.
-    const bool installed =
-        std::filesystem::exists(Content::Root() + "/scenes/" + std::string(kSlotScene) + ".json");
-    if (!installed) {
-        ui::Show(PanelSlot, true);
-        return;
-    }
     world().LoadScene(kSlotScene);
 }
 

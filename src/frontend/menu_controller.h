@@ -37,7 +37,8 @@ public:
     static inline bool openAchievement = false;
     static inline bool openCastle = false;
     // A panel to open at once instead of the splash: "shop", "achievements", "gift", "settings",
-    // "castle" or "slot" (the developer's --panel switch, for screenshots).
+    // "castle", or "slot" for the slot machine's scene (the developer's --panel switch, for
+    // screenshots).
     static inline std::string startPanel;
     // Opens a link in the system browser; tests put a recorder here.
     static inline std::function<bool(const std::string&)> openLink;
@@ -47,7 +48,6 @@ public:
     Ref<SkinShopManager> shopManager;
     Ref<AchievmentPanel> achievementPanel;
     Ref<SceneObject> PanelSwordShop; // the castle panel
-    Ref<SceneObject> PanelSlot;      // shown instead of the slot machine while it is not installed
     Ref<SceneObject> loadingPanel;
     Ref<AnimationPlayer> playAnimLoading;
     bool animLoading = false; // Play was pressed: the panels stay shut from now on

@@ -7,6 +7,8 @@
 #include "metagame/reward_item.h"
 #include "metagame/skin_shop_item.h"
 #include "metagame/skin_shop_manager.h"
+#include "metagame/slot_manager.h"
+#include "metagame/time_manager.h"
 #include "platform/core/type_registry.h"
 
 namespace kast {
@@ -19,6 +21,9 @@ void RegisterMetagameComponents() {
     ComponentRegistry::Register<BouderAchievment>("BouderAchievment");
     ComponentRegistry::Register<DailyGiftPanel>("DailyGiftPanel");
     ComponentRegistry::Register<RewardItem>("RewardItem");
+    ComponentRegistry::Register<timeManager>("timeManager");
+    ComponentRegistry::Register<SlotManager>("SlotManager");
+    ComponentRegistry::Register<animatorBtn>("animatorBtn");
 }
 
 } // namespace kast

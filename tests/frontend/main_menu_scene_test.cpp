@@ -32,7 +32,7 @@ TEST_F(MainMenuScene, EveryPartOfTheMenuAndItsPanelsIsBound) {
     MenuController& m = rig.menu();
     for (const RefBase* r : std::initializer_list<const RefBase*>{
              &m._settingPanel, &m._dailyGiftPanel, &m.shopManager, &m.achievementPanel, &m.PanelSwordShop,
-             &m.PanelSlot, &m.loadingPanel, &m.playAnimLoading, &m.warningAchievement, &m.warningDailyReward,
+             &m.loadingPanel, &m.playAnimLoading, &m.warningAchievement, &m.warningDailyReward,
              &m.txtCurLevel, &m.txtCoin, &m.menuHero, &m.SplashScreen, &m.LoadingText, &m.StartBtn,
              &m.loadingSlider}) {
         EXPECT_TRUE(*r);
@@ -190,14 +190,13 @@ TEST_F(MainMenuScene, ATapOutsideAPanelDoesNotReachTheMenu) {
     EXPECT_TRUE(rig.shop().isOpen());
 }
 
-TEST_F(MainMenuScene, TheSlotMachineButtonWaitsForItsSceneAndTheLinkOpens) {
+TEST_F(MainMenuScene, TheLinkOpensAndTheSlotMachineButtonLoadsItsScene) {
     rig.Open();
-    rig.Click("BtnSlot");
-    h.Frames(1);
-    EXPECT_EQ(h.world().activeScene(), "MainMenu");
-    EXPECT_TRUE(MenuRig::Shown(rig.menu().PanelSlot));
     rig.Click("BtnPrivacy");
     EXPECT_EQ(rig.openedLinks, std::vector<std::string>{rig.menu().HyperLink});
+    rig.Click("BtnSlot");
+    h.Frames(1);
+    EXPECT_EQ(h.world().activeScene(), "CoinMaster");
 }
 
 TEST_F(MainMenuScene, TheCoinTotalAndTheHeroFollowTheSaveHub) {

@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/particle_graphic.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/slider.h"
@@ -55,6 +56,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic");
     ComponentRegistry::Register<ParticleGraphic>("ParticleGraphic");
+    ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<AnimationPlayer>("AnimationPlayer");
 }
 
