@@ -2,6 +2,7 @@
 
 #include "metagame/achievment_panel.h"
 #include "metagame/bouder_achievment.h"
+#include "metagame/castle_panel.h"
 #include "metagame/daily_gift_panel.h"
 #include "metagame/data_controller.h"
 #include "metagame/reward_item.h"
@@ -21,6 +22,8 @@ void RegisterMetagameComponents() {
     ComponentRegistry::Register<BouderAchievment>("BouderAchievment");
     ComponentRegistry::Register<DailyGiftPanel>("DailyGiftPanel");
     ComponentRegistry::Register<RewardItem>("RewardItem");
+    ComponentRegistry::Register<CastlePanel>("CastlePanel");
+    ComponentRegistry::Register<CastleRoulette>("CastleRoulette");
     ComponentRegistry::Register<timeManager>("timeManager");
     ComponentRegistry::Register<SlotManager>("SlotManager");
     ComponentRegistry::Register<animatorBtn>("animatorBtn");
