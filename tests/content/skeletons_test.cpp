@@ -1,4 +1,4 @@
-// The character and chest skeletons the game ships: every animation, skin and event the characters'
+// The character, chest and hammer skeletons the game ships: every animation, skin and event the characters'
 // code asks for by name exists, loops loop seamlessly, one-shots end and hold, strikes land where the
 // weapon is, and the figures stand at the size and facing the levels are built for.
 #include "platform/anim/animation_state.h"
@@ -143,6 +143,7 @@ const AnimationNeed kAnimations[] = {
     {"enemy_monster", "death", false},
     {"chest", "idle", true},
     {"chest", "open", false},
+    {"hammer", "bua", true},
 };
 
 TEST(SkeletonContent, LoopsEndWhereTheyStartAndOneShotsEndOnceAndHold) {
@@ -471,6 +472,34 @@ TEST(SkeletonContent, DeathsEndLyingDownAndTheChestEndsOpen) {
     EXPECT_NEAR(closed.skeleton.FindBone("lid")->WorldRotation(), 0.0f, 1.0f);
     EXPECT_FALSE(Draws(closed, "glow"));
     EXPECT_TRUE(Draws(opened, "glow"));
+}
+
+TEST(SkeletonContent, TheBuildersHammerLandsOnItsRootOncePerSwing) {
+    // The castle panel puts the hammer's root on the new piece and raises dust at "Bua dap": the
+    // event must come once a swing, at the moment the head is down on the root and lowest.
+    auto data = Load("hammer");
+    ASSERT_NE(data, nullptr);
+    const SkeletonAnimation* swing = data->FindAnimation("bua");
+    ASSERT_NE(swing, nullptr);
+    ASSERT_EQ(swing->events.size(), 1u);
+    EXPECT_EQ(swing->events.front().name, "Bua dap");
+    const float at = swing->events.front().time;
+    Bounds down = SlotBounds(Pose(data, nullptr, "bua", at), "head");
+    EXPECT_LT(std::fabs(down.min.y), 0.06f) << "the head's lowest point is not on the root";
+    EXPECT_LT(std::fabs(down.Center().x), 0.2f);
+    for (float t = 0.0f; t < swing->duration; t += 0.05f) {
+        EXPECT_GE(SlotBounds(Pose(data, nullptr, "bua", t), "head").min.y, down.min.y - 0.03f) << t;
+    }
+    EXPECT_GT(SlotBounds(Pose(data, nullptr, "bua", 0.35f), "head").min.y, 0.3f) << "the hammer is not raised";
+
+    AnimationState state(data);
+    int blows = 0;
+    state.AddEventListener([&](TrackEntry&, const SkeletonEvent& e) { blows += e.name == "Bua dap" ? 1 : 0; });
+    state.SetAnimation(0, "bua", true);
+    for (float t = 0.0f; t < 3.0f * swing->duration; t += kFrame) {
+        state.Update(kFrame);
+    }
+    EXPECT_EQ(blows, 3);
 }
 
 } // namespace

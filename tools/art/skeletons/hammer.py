@@ -17,14 +17,21 @@ IRON_L = "#C2CCD6"
 IRON_D = "#5E6A78"
 GLOVE = "#FFFFFF"
 
-DOWN = 215                      # the handle's direction in the setup pose, from the grip
+DOWN = 180                      # the handle's direction at the blow, from the grip: level
 D = (math.cos(math.radians(DOWN)), math.sin(math.radians(DOWN)))
-REACH = 0.66                    # grip to the striking face
+HEAD_AT = 0.56                  # along the handle, the middle of the head
+HEAD_HALF = 0.23                # the head's half length, across the handle
 STRIKE_AT = 0.5                 # seconds into "bua"
 
 
 def along(t, side=0.0):
+    """A point `t` along the handle from the grip and `side` across it (the handle's direction turned a
+    quarter to the left: down at the blow)."""
     return (D[0] * t - D[1] * side, D[1] * t + D[0] * side)
+
+
+# The head's lower end is its striking face: it lands on the root.
+FACE = along(HEAD_AT, HEAD_HALF)
 
 
 def build():
@@ -32,7 +39,7 @@ def build():
     s = skel.Skel("hammer", comment="A builder's hammer. Origin at the point its face strikes; \"bua\" "
                                     "swings it once per loop and raises \"Bua dap\" at the blow.")
     s.bone("root")
-    s.bone("grip", "root", -D[0] * REACH, -D[1] * REACH)
+    s.bone("grip", "root", -FACE[0], -FACE[1])
     s.bone("hammer", "grip")
     for name, bone, att in [("handle", "hammer", "handle"), ("head", "hammer", "head"),
                             ("head_face", "hammer", "head_face"), ("head_band", "hammer", "head_band"),
@@ -41,9 +48,11 @@ def build():
     turn = DOWN - 90
     d = {
         "handle": {"handle": R(along(0.2), (0.075, 0.78), WOOD, radius=0.035, rot=turn)},
-        "head": {"head": R(along(0.56), (0.46, 0.22), IRON, radius=0.04, rot=turn)},
-        "head_face": {"head_face": R(along(0.49), (0.38, 0.045), IRON_L, radius=0.02, rot=turn, ol=False)},
-        "head_band": {"head_band": R(along(0.56), (0.09, 0.26), IRON_D, radius=0.02, rot=turn)},
+        "head": {"head": R(along(HEAD_AT), (HEAD_HALF * 2, 0.22), IRON, radius=0.04, rot=turn)},
+        "head_face": {"head_face": R(along(HEAD_AT + 0.07), (HEAD_HALF * 2 - 0.08, 0.045), IRON_L, radius=0.02,
+                                     rot=turn, ol=False)},
+        "head_band": {"head_band": R(along(HEAD_AT, HEAD_HALF - 0.07), (0.06, 0.25), IRON_D, radius=0.02,
+                                     rot=turn)},
         "glove": {"glove": ellipse(along(0.02), 0.085, 0.075, GLOVE, 18, rot=turn)},
         "thumb": {"thumb": ellipse(along(0.06, 0.07), 0.04, 0.03, GLOVE, 12, rot=turn)},
     }
