@@ -153,11 +153,8 @@ int CastlePanel::PiecesLeft() const {
     if (hub == nullptr) {
         return 0;
     }
-    int left = 0;
-    for (size_t i = 0; i < hub->saveCastle.size() && i < castle.size(); ++i) {
-        left += hub->saveCastle[i].unlock ? 0 : 1;
-    }
-    return left;
+    return static_cast<int>(std::count_if(hub->saveCastle.begin(), hub->saveCastle.end(),
+                                          [](const SaveCastle& piece) { return !piece.unlock; }));
 }
 
 int CastlePanel::Price() const {
@@ -176,10 +173,10 @@ void CastlePanel::ShowCoins() {
 }
 
 void CastlePanel::ShowProgress() {
-    const int built = static_cast<int>(castle.size()) - PiecesLeft();
-    ui::SetText(txtProgress, std::to_string(built) + "/" + std::to_string(castle.size()));
+    const int built = kPieces - PiecesLeft();
+    ui::SetText(txtProgress, std::to_string(built) + "/" + std::to_string(kPieces));
     if (Image* bar = imgProgress.Get()) {
-        bar->fillAmount = castle.empty() ? 0.0f : static_cast<float>(built) / static_cast<float>(castle.size());
+        bar->fillAmount = static_cast<float>(built) / static_cast<float>(kPieces);
     }
 }
 
@@ -222,7 +219,7 @@ void CastlePanel::BtnFindObj() {
         return;
     }
     std::vector<int> unbuilt;
-    for (size_t i = 0; i < hub->saveCastle.size() && i < castle.size(); ++i) {
+    for (size_t i = 0; i < hub->saveCastle.size(); ++i) {
         if (!hub->saveCastle[i].unlock) {
             unbuilt.push_back(static_cast<int>(i));
         }
@@ -305,7 +302,7 @@ void CastlePanel::UnlockCastle() {
     findout = false;
     Utils::currentCoin -= Price();
     ShowCoins();
-    const int last = static_cast<int>(castle.size()) - 1;
+    const int last = std::max(0, static_cast<int>(castle.size()) - 1);
     DataParam::currentLevelCastle = DataParam::currentLevelCastle < last ? DataParam::currentLevelCastle + 1 : last;
     ui::SetText(priceText, std::to_string(Price()));
     ShowProgress();

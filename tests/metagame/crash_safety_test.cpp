@@ -1,5 +1,6 @@
 #include "menu_rig.h"
 #include "metagame/bouder_achievment.h"
+#include "metagame/castle_panel.h"
 #include "metagame/data_param.h"
 #include "metagame/skin_shop_item.h"
 #include "platform/store/memory_preference_store.h"
@@ -51,8 +52,8 @@ std::string Show(const State& s) {
 }
 
 // A player at the menu who earns and spends as fast as the game lets them: the day's gift, the
-// rewards that wait, the cheapest hero they can pay for, and otherwise a won level (its payout
-// and its achievement counts). Every change goes through the game's own handlers and save paths.
+// rewards that wait, the cheapest hero they can pay for, the next castle piece, and otherwise a won
+// level (its payout and its achievement counts). Every change goes through the game's own handlers and save paths.
 class Player {
 public:
     // The menu, loaded from whatever store is in use now.
@@ -67,6 +68,7 @@ public:
     void Play(CrashReporter& reporter, int steps) {
         MenuController& menu = *MenuController::instance;
         DataController& hub = *DataController::instance;
+        CastlePanel& castle = *menu.PanelSwordShop->GetComponent<CastlePanel>();
         std::vector<BouderAchievment*> rows = m_h.world().FindObjectsOfType<BouderAchievment>(true);
         reporter.Ready();
         for (int n = 1; n <= steps; ++n) {
@@ -95,6 +97,16 @@ public:
                        Utils::currentCoin >= hub.heroData.infos[static_cast<size_t>(cheapest)].price) {
                 menu.shopManager->skinShopItem[static_cast<size_t>(cheapest)]->Click();
                 menu.shopManager->BtnUnlock();
+            } else if (castle.PiecesLeft() > 0 && !castle.building() && !testing::MenuRig::Shown(castle.effectsmokehouse) &&
+                       Utils::currentCoin >= castle.Price()) {
+                // A castle piece, its roulette run through at once; the hammer works on meanwhile.
+                castle.gameObject().SetActive(true);
+                castle.BtnFindObj();
+                for (int i = 0; i < CastlePanel::kPictureChanges; ++i) {
+                    castle.EventChangeImg();
+                }
+                castle.EventDisableAnim();
+                castle.CloseANimPanel();
             } else {
                 // A won level, as the play controller pays and counts it.
                 Utils::currentCoin += Utils::BASE_COIN;
@@ -258,6 +270,7 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesTheOldProgressOrTheNewOne) {
         EXPECT_GT(killedBetweenStoreAndReport, 0);
     }
     EXPECT_TRUE(DataController::instance->savehero[1].unlock) << "a hero was bought over the rounds";
+    EXPECT_GT(DataParam::currentLevelCastle, 1) << "castle pieces were built over the rounds";
     std::filesystem::remove_all(dir);
 }
 
