@@ -5,12 +5,14 @@
 #include "game/utils.h"
 #include "metagame/achievment_panel.h"
 #include "metagame/bouder_achievment.h"
+#include "metagame/castle_panel.h"
 #include "metagame/daily_gift_panel.h"
 #include "metagame/data_controller.h"
 #include "metagame/data_param.h"
 #include "metagame/reward_item.h"
 #include "metagame/skin_shop_item.h"
 #include "metagame/skin_shop_manager.h"
+#include "metagame/slot_manager.h"
 #include "platform/anim/skin.h"
 #include "platform/app/app.h"
 #include "platform/app/driver.h"
@@ -116,6 +118,7 @@ public:
     template <class T> void Tap(const Ref<T>& r) {
         Tap(r ? r->gameObject().template GetComponent<Widget>() : nullptr);
     }
+    void Tap(const Ref<SceneObject>& r) { Tap(r ? r->GetComponent<Widget>() : nullptr); }
     void Tap(const std::string& name) {
         SceneObject* o = world().Find(name);
         Tap(o != nullptr ? o->GetComponent<Widget>() : nullptr);
@@ -179,6 +182,12 @@ MenuController& Menu() {
 DataController& Hub() {
     return *DataController::instance;
 }
+CastlePanel* Castle() {
+    return Menu().PanelSwordShop->GetComponent<CastlePanel>();
+}
+// What the slot machine left, for the check of the store after the run.
+int g_slotCoins = -1;
+float g_slotSpins = -1.0f;
 bool Open(const PopupPanel* p) {
     return p != nullptr && p->isOpen();
 }
@@ -299,7 +308,8 @@ Routine FirstStart(Walker& w) {
     co_await w.Frames(600); // the app ends first
 }
 
-// The second start finds everything where the first left it, then leaves through the back key.
+// The second start finds everything where the first left it, builds the castle's first piece, spins
+// the slot machine once, then leaves through the back key.
 Routine SecondStart(Walker& w) {
     co_await w.Until("the splash again", [] {
         return MenuController::instance != nullptr && Menu().SplashScreen->activeInHierarchy();
@@ -345,6 +355,46 @@ Routine SecondStart(Walker& w) {
     }
     gift.OnClosePanel();
     co_await w.Until("the gift closed", [] { return Hidden(Menu()._dailyGiftPanel.Get()); });
+
+    // The first castle piece, through the panel's own buttons.
+    w.Tap("BtnCastle");
+    co_await w.Until("the castle", [] {
+        return Open(Castle()) && !Castle()->anim->isPlaying();
+    });
+    w.Tap(Castle()->btnBuy);
+    co_await w.Until("the roulette's find", [] { return Castle()->btnCloseAnimPanel->activeInHierarchy(); });
+    w.Capture("walk_10_castle_roulette");
+    if (Utils::currentCoin != 450 || !Hub().saveCastle[CastlePanel::kFirstPiece].unlock) {
+        w.Fail("the roulette's stop did not build the great hall for 200 coins");
+    }
+    w.Tap(Castle()->btnCloseAnimPanel);
+    co_await w.Until("the great hall standing", [] {
+        return Castle()->castle[CastlePanel::kFirstPiece]->gameObject().activeInHierarchy() &&
+               Castle()->btnClose->activeInHierarchy();
+    });
+    co_await w.Frames(20);
+    w.Capture("walk_11_castle_built");
+    co_await w.Until("the dust settled", [] { return !Castle()->effectsmokehouse->activeInHierarchy(); });
+    w.Tap(Castle()->btnClose);
+    co_await w.Until("the castle closed", [] { return Hidden(Castle()); });
+
+    // One spin of the slot machine, and back.
+    w.Tap("BtnSlot");
+    co_await w.Until("the slot machine", [] { return SlotManager::Instance != nullptr; });
+    co_await w.Frames(5);
+    if (SlotManager::Instance->SpinsValueText->text != "10/50") {
+        w.Fail("a first visit shows " + SlotManager::Instance->SpinsValueText->text + " spins");
+    }
+    w.Tap(SlotManager::Instance->SpinBtn);
+    co_await w.Until("the reels spinning", [] { return SlotManager::Instance->spinning(); }, 2.0f);
+    co_await w.Until("the reels stopped", [] { return !SlotManager::Instance->spinning(); });
+    co_await w.Frames(30);
+    w.Capture("walk_12_slot_spun");
+    g_slotCoins = Utils::currentCoin;
+    g_slotSpins = SlotManager::Instance->Spins_value;
+    w.Tap("BtnMenu");
+    co_await w.Until("the menu again", [] { return MenuController::instance != nullptr; });
+    co_await w.Frames(5);
 
     SDL_Event back{};
     back.type = SDL_KEYDOWN;
@@ -406,6 +456,20 @@ TEST(MetaWalk, FromAFirstStartToASecondOneInARealWindow) {
     for (const std::string& f : failures) {
         ADD_FAILURE() << "second start: " << f << " (after: " << (log.empty() ? "nothing" : log.back())
                       << ")";
+    }
+    if (failures.empty()) {
+        Preferences::Use(nullptr);
+        SqlitePreferenceStore stored(PreferenceFilePath());
+        EXPECT_EQ(stored.GetInt("currentlevelcastle", -1), 1);
+        std::string hall = "[";
+        for (int i = 0; i < CastlePanel::kFirstPiece; ++i) {
+            hall += R"({"unlock":false},)";
+        }
+        hall += R"({"unlock":true},)";
+        EXPECT_EQ(stored.GetString("savecastle", "").substr(0, hall.size()), hall);
+        EXPECT_GE(g_slotCoins, 450);
+        EXPECT_EQ(stored.GetInt("totalcoin", -1), g_slotCoins);
+        EXPECT_EQ(stored.GetFloat("valueSpin", -1.0f), g_slotSpins);
     }
     Preferences::Use(nullptr);
     Clocks::Use(nullptr);
