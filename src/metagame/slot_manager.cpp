@@ -195,31 +195,36 @@ Routine SlotManager::StartSpin() {
     }
 }
 
+int* SlotManager::CounterOf(Symbol symbol) {
+    switch (symbol) {
+    case Symbol::SACK:
+        return &sack;
+    case Symbol::SPINS:
+        return &spins;
+    case Symbol::SHIELD:
+        return &shield;
+    case Symbol::ATTACK:
+        return &attack;
+    case Symbol::COIN:
+        return &coin;
+    case Symbol::STEAL:
+        return &steal;
+    case Symbol::NONE:
+        break;
+    }
+    return nullptr;
+}
+
 bool SlotManager::CountStop(float y) {
     if (y <= kStopLow || y >= kStopHigh) {
+        return false; // steal's place lies below the window: it never counts
+    }
+    int* counter = CounterOf(SymbolAt(y));
+    if (counter == nullptr) {
         return false;
     }
-    switch (SymbolAt(y)) {
-    case Symbol::SACK:
-        ++sack;
-        return true;
-    case Symbol::SPINS:
-        ++spins;
-        return true;
-    case Symbol::SHIELD:
-        ++shield;
-        return true;
-    case Symbol::ATTACK:
-        ++attack;
-        return true;
-    case Symbol::COIN:
-        ++coin;
-        return true;
-    case Symbol::STEAL: // below the window: never reached
-    case Symbol::NONE:
-        return false;
-    }
-    return false;
+    ++*counter;
+    return true;
 }
 
 Routine SlotManager::SpinRail(int ColumnIndex) {

@@ -88,6 +88,8 @@ public:
     float StoredValue() const;
     // Reels are running.
     bool spinning() const { return m_spinning; }
+    // The counter of a symbol; nullptr for none.
+    int* CounterOf(Symbol symbol);
 
     Routine StartSpin();
     Routine SpinRail(int ColumnIndex);

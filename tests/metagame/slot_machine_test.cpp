@@ -68,24 +68,8 @@ protected:
     // Sets the reels' counts as if they had stopped on `symbols` and lets the machine pay.
     void Stop(std::initializer_list<Symbol> symbols) {
         for (Symbol s : symbols) {
-            switch (s) {
-            case Symbol::SACK:
-                ++slot().sack;
-                break;
-            case Symbol::SPINS:
-                ++slot().spins;
-                break;
-            case Symbol::SHIELD:
-                ++slot().shield;
-                break;
-            case Symbol::ATTACK:
-                ++slot().attack;
-                break;
-            case Symbol::COIN:
-                ++slot().coin;
-                break;
-            default:
-                break;
+            if (int* counter = slot().CounterOf(s)) {
+                ++*counter;
             }
         }
         slot().whatIsWin();
