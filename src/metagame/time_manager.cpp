@@ -19,6 +19,14 @@ std::string Figure(int value) {
     return value >= 0 && value <= 9 ? "0" + std::to_string(value) : std::to_string(value);
 }
 
+// Whole minutes of a span, toward zero (negative for a start ahead of the clock).
+int64_t WholeMinutes(TimeSpan span) {
+    return span.TotalMillisecondsExact() / 60000;
+}
+
+// Fewer whole minutes away than this: the clock was set back by half an hour or more.
+constexpr int64_t kSetBackMinutes = -29;
+
 } // namespace
 
 std::string timeManager::FormatStoredTime(const DateTime& utc) {
@@ -34,8 +42,12 @@ void timeManager::SetDateTime(const char* key, const DateTime& value) {
 }
 
 DateTime timeManager::GetDateTime(const char* key, const DateTime& defaultValue) {
+    return ReadDateTime(key).value_or(defaultValue);
+}
+
+std::optional<DateTime> timeManager::ReadDateTime(const char* key) {
     if (!Preferences::HasKey(key)) {
-        return defaultValue;
+        return std::nullopt;
     }
     const std::string text = Preferences::GetString(key, "");
     DateTime parsed;
@@ -43,8 +55,8 @@ DateTime timeManager::GetDateTime(const char* key, const DateTime& defaultValue)
         return parsed;
     }
     log::Warning("\"", key, "\" holds \"", text, "\", which is not a date of the form ", kStoredForm,
-                 "; it reads as ", FormatStoredTime(defaultValue));
-    return defaultValue;
+                 "; it counts as no date");
+    return std::nullopt;
 }
 
 float timeManager::StoredSpins() {
@@ -94,44 +106,52 @@ void timeManager::Start() {
     StartRoutine(MainTimer());
 }
 
-DateTime timeManager::PeriodStart(const DateTime& now) {
-    const std::string text = Preferences::GetString(LAST_SAVE_TIME, "");
-    if (text.empty() && !Preferences::HasKey(LAST_SAVE_TIME)) {
-        return now;
+DateTime timeManager::PeriodStart(const DateTime& now, const std::optional<DateTime>& stored,
+                                  PreferenceBatch& batch) {
+    if (stored && WholeMinutes(now - *stored) >= kSetBackMinutes) {
+        return *stored;
     }
-    DateTime start;
-    if (ParseStoredTime(text, start)) {
-        return start;
+    if (stored) {
+        // Only a clock set back can put the start ahead; waiting for it would hold the spins back
+        // for as long, and the countdown's minutes and seconds would not tell.
+        log::Warning("\"", LAST_SAVE_TIME, "\" ", FormatStoredTime(*stored),
+                     " lies half an hour or more ahead of the clock (", FormatStoredTime(now),
+                     "); the refill period starts now");
     }
-    log::Warning("\"", LAST_SAVE_TIME, "\" holds \"", text, "\", which is not a date of the form ", kStoredForm,
-                 "; the refill period starts now");
-    SetDateTime(LAST_SAVE_TIME, now);
-    ParseStoredTime(FormatStoredTime(now), start); // to the second, as stored
+    const std::string text = FormatStoredTime(now);
+    batch.SetString(LAST_SAVE_TIME, text);
+    DateTime start = now;
+    ParseStoredTime(text, start); // to the second, as stored
     return start;
 }
 
 void timeManager::offLineBonus() {
     const DateTime now = Clocks::NowUtc();
-    const DateTime last = PeriodStart(now);
-    const TimeSpan away = now - last;
-    const int64_t minutes = away.TotalMillisecondsExact() / 60000; // toward zero
     float count = CurrentSpins();
     m_counting = count < kMaxSpins;
-    if (count >= kMaxSpins || minutes < -29) {
+    if (!m_counting) {
         return;
     }
-    // One refill for the period under way, one more per half hour away; ten fill any count.
-    const int64_t refills = std::min<int64_t>(minutes / 30 + 1, 10);
+    const std::optional<DateTime> stored = ReadDateTime(LAST_SAVE_TIME);
+    const DateTime last = stored.value_or(now);
+    const TimeSpan away = now - last;
+    const int64_t minutes = WholeMinutes(away);
     PreferenceBatch batch;
-    count = AddSpins(kSpinsPerRefill * static_cast<float>(refills), batch);
-    m_counting = count < kMaxSpins;
+    if (minutes >= kSetBackMinutes) {
+        // One refill for the period under way, one more per half hour away; ten fill any count.
+        const int64_t refills = std::min<int64_t>(minutes / 30 + 1, 10);
+        count = AddSpins(kSpinsPerRefill * static_cast<float>(refills), batch);
+        m_counting = count < kMaxSpins;
+    }
     if (m_counting && away >= ThreeHour) {
         // The bonus paid the whole periods away: the countdown goes on with the one under way.
-        const int64_t whole = away.TotalMillisecondsExact() / ThreeHour.TotalMillisecondsExact();
-        batch.SetString(LAST_SAVE_TIME,
-                        FormatStoredTime(last + TimeSpan::FromMilliseconds(whole * ThreeHour.TotalMillisecondsExact())));
+        batch.SetString(LAST_SAVE_TIME, FormatStoredTime(last + WholePeriodsIn(away)));
+    } else if (m_counting) {
+        PeriodStart(now, stored, batch); // no start stored, a damaged one, or one ahead of the clock
     }
-    Preferences::Store().Commit(batch);
+    if (!batch.Empty()) {
+        Preferences::Store().Commit(batch);
+    }
 }
 
 Routine timeManager::MainTimer() {
@@ -142,34 +162,41 @@ Routine timeManager::MainTimer() {
 }
 
 void timeManager::Step() {
-    if (!m_counting || CurrentSpins() >= kMaxSpins) {
-        // Full, or no period started yet: the next one will be a whole one.
-        m_counting = m_counting && CurrentSpins() < kMaxSpins;
+    if (CurrentSpins() >= kMaxSpins) {
+        // Full: nothing counts, and the next spin spent starts a whole period.
+        m_counting = false;
         ShowLeft(ThreeHour);
         return;
     }
     const DateTime now = Clocks::NowUtc();
-    DateTime start = PeriodStart(now);
+    PreferenceBatch batch;
+    // Spins short with no period under way (the slot machine's first ten, a count the store held
+    // with no start) start one now, so the countdown the player sees runs.
+    DateTime start = PeriodStart(now, m_counting ? ReadDateTime(LAST_SAVE_TIME) : std::nullopt, batch);
+    m_counting = true;
     TimeSpan elapsed = now - start;
     if (elapsed >= ThreeHour) {
         // Every period that ended since the last step pays, however long that step took.
         const int64_t periods = elapsed.TotalMillisecondsExact() / ThreeHour.TotalMillisecondsExact();
-        PreferenceBatch batch;
-        const float count = AddSpins(kSpinsPerRefill * static_cast<float>(std::min<int64_t>(periods, 10)), batch);
+        const float count =
+            AddSpins(kSpinsPerRefill * static_cast<float>(std::min<int64_t>(periods, 10)), batch);
         if (count < kMaxSpins) {
-            start = start + TimeSpan::FromMilliseconds(periods * ThreeHour.TotalMillisecondsExact());
+            start = start + WholePeriodsIn(elapsed);
             batch.SetString(LAST_SAVE_TIME, FormatStoredTime(start));
             elapsed = now - start;
         } else {
             m_counting = false; // "LastSaveTime" keeps the old start
         }
-        Preferences::Store().Commit(batch);
-        if (!m_counting) {
-            ShowLeft(ThreeHour);
-            return;
-        }
     }
-    ShowLeft(ThreeHour - elapsed);
+    if (!batch.Empty()) {
+        Preferences::Store().Commit(batch);
+    }
+    ShowLeft(m_counting ? ThreeHour - elapsed : ThreeHour);
+}
+
+TimeSpan timeManager::WholePeriodsIn(TimeSpan span) const {
+    const int64_t period = ThreeHour.TotalMillisecondsExact();
+    return TimeSpan::FromMilliseconds(span.TotalMillisecondsExact() / period * period);
 }
 
 void timeManager::ShowLeft(TimeSpan left) {

@@ -4,6 +4,7 @@
 #include "platform/core/routine.h"
 #include "platform/store/date_time.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,9 @@ class PreferenceBatch;
 // Its countdown runs for the whole run, once a second: while spins are short it counts the period
 // that began at "LastSaveTime" down and refills at its end, for every whole period that passed
 // (a hitch, a slow step or a paused app lets none slip); while they are full it rests at 29:59, and
-// the next spin spent starts a new period.
+// the next spin spent starts a new period. Spins short with no start to count from (none stored,
+// a damaged text, a start half an hour or more ahead of a clock that was set back) start a period
+// at once, so that the countdown on screen always runs.
 //
 // Where the spin count lives: in the slot machine while its scene is open (it shows and stores
 // every change, a refill included), otherwise in the store under "valueSpin". A refill writes the
@@ -38,8 +41,8 @@ public:
     // The registered timer.
     static inline timeManager* Instance = nullptr;
 
-    std::string mm = "29"; // minutes left in the period, as shown
-    std::string ss = "59"; // seconds left, as shown
+    std::string mm = "29";         // minutes left in the period, as shown
+    std::string ss = "59";         // seconds left, as shown
     TimeSpan ThreeHour{0, 29, 59}; // the refill period
     bool timerWasActive = false;   // StartMainTimer started a period in this run
 
@@ -48,6 +51,9 @@ public:
     // The parse of the text under `key`, or `defaultValue` when the key is absent or its text is
     // not in the stored form (which is logged).
     static DateTime GetDateTime(const char* key, const DateTime& defaultValue);
+    // The parse of the text under `key`; nothing when the key is absent or its text is not in the
+    // stored form (logged).
+    static std::optional<DateTime> ReadDateTime(const char* key);
     // The stored form of a UTC reading, and its parse: all of the text, exactly that form.
     static std::string FormatStoredTime(const DateTime& utc);
     static bool ParseStoredTime(std::string_view text, DateTime& out);
@@ -81,9 +87,12 @@ public:
 private:
     // One countdown step: refills for every period that has passed, then the texts.
     void Step();
-    // The start of the current period: "LastSaveTime", or `now` when it is absent. A text that does
-    // not parse is logged and replaced by `now`, so that a damaged key starts a fresh period.
-    DateTime PeriodStart(const DateTime& now);
+    // The start of the period under way: `stored`, unless there is none or it lies half an hour or
+    // more ahead of `now` (a clock set back, logged); then the period starts at `now`, and the new
+    // start goes into `batch`. So a countdown always runs, and never shows more than 59:59.
+    DateTime PeriodStart(const DateTime& now, const std::optional<DateTime>& stored, PreferenceBatch& batch);
+    // The whole refill periods within `span`.
+    TimeSpan WholePeriodsIn(TimeSpan span) const;
     void ShowLeft(TimeSpan left);
 
     bool m_counting = false;

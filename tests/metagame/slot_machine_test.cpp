@@ -57,7 +57,8 @@ protected:
             Symbol shown = Symbol::NONE;
             for (const Ref<SceneObject>* strip : {&slot().Column[r], &slot().Column2[r]}) {
                 const float y = (*strip)->transform.localPosition().y;
-                if (y > SlotManager::kStopLow && y < SlotManager::kStopHigh && SlotManager::SymbolAt(y) != Symbol::NONE) {
+                if (y > SlotManager::kStopLow && y < SlotManager::kStopHigh &&
+                    SlotManager::SymbolAt(y) != Symbol::NONE) {
                     shown = SlotManager::SymbolAt(y);
                 }
             }
@@ -79,7 +80,7 @@ protected:
     GameHarness& h = rig.h;
 };
 
-TEST_F(SlotMachine, AFreshPlayerStartsWithTenSpinsAndTheCountdownWaitsForTheFirstSpin) {
+TEST_F(SlotMachine, AFreshPlayerStartsWithTenSpinsAndTheCountdownRunsFromTheFirstLook) {
     Enter();
     EXPECT_EQ(slot().Spins_value, 10.0f);
     EXPECT_EQ(slot().SpinsValueText->text, "10/50");
@@ -91,6 +92,10 @@ TEST_F(SlotMachine, AFreshPlayerStartsWithTenSpinsAndTheCountdownWaitsForTheFirs
     h.Frames(1);
     EXPECT_EQ(slot().Timer->text, "5 spins in: 29:59");
     EXPECT_FALSE(MenuRig::Shown(slot().textAd));
+    h.Run(1.05f);
+    h.clock().Advance(TimeSpan(0, 1, 0));
+    h.Run(1.05f);
+    EXPECT_EQ(slot().Timer->text, "5 spins in: 28:59") << "the timer found no start, and started a period";
 
     Preferences::SetFloat(timeManager::VALUE_SPIN, 50.0f);
     ASSERT_TRUE(h.LoadScene("CoinMaster"));
@@ -150,6 +155,9 @@ TEST_F(SlotMachine, ASeededSpinStopsOnKnownSymbolsAndPaysThemWithItsPriceInOneCo
     ASSERT_TRUE(h.LoadScene("CoinMaster"));
     h.Frames(1);
     EXPECT_EQ(PayLine(), "sack spins attack");
+    h.Run(1.05f);
+    EXPECT_TRUE(timeManager::Instance->counting())
+        << "forty spins short, the countdown runs from the first look";
     store.commits.clear();
 
     Random::InitState(15);

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/store/preferences.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace kast {
@@ -79,9 +80,9 @@ TEST(SpinTimerBonus, PaysOneRefillPerHalfHourAwayAndOneForThePeriodUnderWay) {
             Preferences::SetFloat(timeManager::VALUE_SPIN, c.spins);
         }
         if (c.stored) {
-            Preferences::SetString(timeManager::LAST_SAVE_TIME,
-                                   timeManager::FormatStoredTime(fresh.clock().NowUtc() -
-                                                                 TimeSpan(0, c.minutesAgo, 0)));
+            Preferences::SetString(
+                timeManager::LAST_SAVE_TIME,
+                timeManager::FormatStoredTime(fresh.clock().NowUtc() - TimeSpan(0, c.minutesAgo, 0)));
         }
         fresh.Build(R"({"components": [{"type": "timeManager"}]})");
         fresh.Frames(1);
@@ -128,19 +129,64 @@ TEST_F(SpinTimer, TheStoredFormIsExactAndADamagedOneStartsAFreshPeriod) {
     EXPECT_EQ(g_warnings.size(), 1u);
 }
 
+TEST(SpinTimerStart, AStartNoCountdownCouldReachIsReplacedByNowAndTheRefillStillComes) {
+    struct Case {
+        const char* what;
+        const char* stored; // nullptr: none; "+M": M minutes ahead of the clock
+        float spinsAfterStart;
+        const char* shown; // right after the start
+        int warnings;
+    };
+    const Case cases[] = {
+        {"none stored", nullptr, 25, "29:59", 0},
+        {"not a date", "yesterday", 25, "29:59", 1},
+        {"cut short", "2026-03-14 09:3", 25, "29:59", 1},
+        {"29 minutes ahead: counts the longer way", "+29", 25, "58:59", 0},
+        {"30 minutes ahead: the clock was set back", "+30", 20, "29:59", 1},
+        {"five hours ahead", "+300", 20, "29:59", 1},
+        {"years ahead", "2099-12-31 23:59:59Z", 20, "29:59", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        g_warnings.clear();
+        log::SetSink(&Catch);
+        Preferences::SetFloat(timeManager::VALUE_SPIN, 20.0f);
+        if (c.stored != nullptr && c.stored[0] == '+') {
+            const DateTime ahead = h.clock().NowUtc() + TimeSpan(0, std::atoi(c.stored + 1), 0);
+            Preferences::SetString(timeManager::LAST_SAVE_TIME, timeManager::FormatStoredTime(ahead));
+        } else if (c.stored != nullptr) {
+            Preferences::SetString(timeManager::LAST_SAVE_TIME, c.stored);
+        }
+        h.Build(R"({"components": [{"type": "timeManager"}]})");
+        h.Frames(1);
+        timeManager& timer = *timeManager::Instance;
+        EXPECT_EQ(Preferences::GetFloat(timeManager::VALUE_SPIN, -1.0f), c.spinsAfterStart);
+        EXPECT_EQ(timer.mm + ":" + timer.ss, c.shown);
+        EXPECT_EQ(static_cast<int>(g_warnings.size()), c.warnings);
+        DateTime start;
+        EXPECT_TRUE(
+            timeManager::ParseStoredTime(Preferences::GetString(timeManager::LAST_SAVE_TIME, ""), start))
+            << "the countdown has a start to count from";
+        // Whatever the start was, an hour brings a refill (and no more warnings).
+        h.clock().Advance(TimeSpan(1, 0, 0));
+        h.Run(1.05f);
+        EXPECT_GT(Preferences::GetFloat(timeManager::VALUE_SPIN, -1.0f), c.spinsAfterStart);
+        EXPECT_EQ(static_cast<int>(g_warnings.size()), c.warnings);
+        log::SetSink(nullptr);
+    }
+}
+
 TEST_F(SpinTimer, TheCountdownShowsTwoDigitsFrom2959DownTo0000) {
     struct Case {
         TimeSpan elapsed;
         const char* shown;
     };
     const Case cases[] = {
-        {TimeSpan(0, 0, 0), "29:59"},
-        {TimeSpan(0, 19, 50), "10:09"},
+        {TimeSpan(0, 0, 0), "29:59"},           {TimeSpan(0, 19, 50), "10:09"},
         {TimeSpan(0, 0, 19, 49, 500), "10:09"}, // half a second into the next: still 10:09 left
-        {TimeSpan(0, 19, 49), "10:10"},
-        {TimeSpan(0, 24, 50), "05:09"},
-        {TimeSpan(0, 20, 0), "09:59"},
-        {TimeSpan(0, 29, 58), "00:01"},
+        {TimeSpan(0, 19, 49), "10:10"},         {TimeSpan(0, 24, 50), "05:09"},
+        {TimeSpan(0, 20, 0), "09:59"},          {TimeSpan(0, 29, 58), "00:01"},
         {TimeSpan(0, -5, 0), "34:59"}, // a clock set back a little counts the longer way
     };
     Spins(30);
@@ -172,7 +218,8 @@ TEST_F(SpinTimer, ARefillComesAtTheEndOfEachPeriodWhateverTheStepsSkip) {
     Later(TimeSpan(0, 0, 0, 1, 500)); // the step lands at 30:00.1: second 59 never came
     EXPECT_EQ(Stored(), 35.0f);
     ASSERT_EQ(store.commits.size(), 1u) << "the spins and the new period start land together";
-    EXPECT_EQ(store.commits[0], (std::vector<std::string>{timeManager::VALUE_SPIN, timeManager::LAST_SAVE_TIME}));
+    EXPECT_EQ(store.commits[0],
+              (std::vector<std::string>{timeManager::VALUE_SPIN, timeManager::LAST_SAVE_TIME}));
     DateTime from;
     ASSERT_TRUE(timeManager::ParseStoredTime(start, from));
     EXPECT_EQ(Started(), timeManager::FormatStoredTime(from + timer.ThreeHour));
