@@ -24,7 +24,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
-
 namespace kast {
 
 void MenuController::Describe(Fields& f) {

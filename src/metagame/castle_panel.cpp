@@ -89,14 +89,15 @@ void CastlePanel::LoadPrices() {
     }
     for (size_t i = 0; i < prices.size(); ++i) {
         if (prices[i] < 0) {
-            log::Warning(priceCatalogue, ": the price of castle level ", i, " is ", prices[i], "; it reads as 0");
+            log::Warning(priceCatalogue, ": the price of castle level ", i, " is ", prices[i],
+                         "; it reads as 0");
             prices[i] = 0;
         }
     }
     if (static_cast<int>(prices.size()) < kPieces) {
         const int last = prices.empty() ? 1000 : prices.back();
-        log::Error(priceCatalogue, ": ", prices.size(), " castle prices for ", kPieces, " pieces; the missing ones cost ",
-                   last);
+        log::Error(priceCatalogue, ": ", prices.size(), " castle prices for ", kPieces,
+                   " pieces; the missing ones cost ", last);
         prices.resize(kPieces, last);
     }
 }
@@ -161,7 +162,8 @@ int CastlePanel::Price() const {
     if (prices.empty()) {
         return 0;
     }
-    return prices[static_cast<size_t>(std::clamp(DataParam::currentLevelCastle, 0, static_cast<int>(prices.size()) - 1))];
+    return prices[static_cast<size_t>(
+        std::clamp(DataParam::currentLevelCastle, 0, static_cast<int>(prices.size()) - 1))];
 }
 
 bool CastlePanel::building() const {
@@ -196,8 +198,8 @@ void CastlePanel::ShowBuildButtons(bool idle) {
         if (!idle) {
             hint->text = "The builders are at work!";
         } else if (shortBy > 0) {
-            hint->text = "Collect " + std::to_string(shortBy) + (shortBy == 1 ? " more coin" : " more coins") +
-                         " for the next piece";
+            hint->text = "Collect " + std::to_string(shortBy) +
+                         (shortBy == 1 ? " more coin" : " more coins") + " for the next piece";
         } else {
             hint->text = "Every piece is a surprise!";
         }
@@ -231,7 +233,9 @@ void CastlePanel::BtnFindObj() {
     // The first build raises the great hall; later ones any piece still missing, each as likely.
     const bool hallFirst = DataParam::currentLevelCastle == 0 &&
                            std::find(unbuilt.begin(), unbuilt.end(), kFirstPiece) != unbuilt.end();
-    randomCastle = hallFirst ? kFirstPiece : unbuilt[static_cast<size_t>(Random::Range(0, static_cast<int>(unbuilt.size())))];
+    randomCastle = hallFirst
+                       ? kFirstPiece
+                       : unbuilt[static_cast<size_t>(Random::Range(0, static_cast<int>(unbuilt.size())))];
     countChangeImg = kPictureChanges;
     findout = true;
     AnimPlay();
@@ -303,7 +307,8 @@ void CastlePanel::UnlockCastle() {
     Utils::currentCoin -= Price();
     ShowCoins();
     const int last = std::max(0, static_cast<int>(castle.size()) - 1);
-    DataParam::currentLevelCastle = DataParam::currentLevelCastle < last ? DataParam::currentLevelCastle + 1 : last;
+    DataParam::currentLevelCastle =
+        DataParam::currentLevelCastle < last ? DataParam::currentLevelCastle + 1 : last;
     ui::SetText(priceText, std::to_string(Price()));
     ShowProgress();
     hub->SaveData(); // the piece, its price and the level, in one commit
@@ -328,8 +333,9 @@ void CastlePanel::CloseANimPanel() {
 Routine CastlePanel::delayActive() {
     co_await WaitSeconds{kBuildSeconds};
     ui::Show(sk, false);
-    Image* piece = static_cast<size_t>(randomCastle) < castle.size() ? castle[static_cast<size_t>(randomCastle)].Get()
-                                                                     : nullptr;
+    Image* piece = static_cast<size_t>(randomCastle) < castle.size()
+                       ? castle[static_cast<size_t>(randomCastle)].Get()
+                       : nullptr;
     if (SceneObject* dust = effectsmokehouse.Get(); dust != nullptr && piece != nullptr) {
         dust->transform.SetPosition(piece->transform().position());
         Restart(dust);

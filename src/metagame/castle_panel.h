@@ -28,7 +28,7 @@ class Text;
 class CastlePanel : public PopupPanel {
 public:
     static constexpr int kPieces = 27;
-    static constexpr int kFirstPiece = 10;   // the first build always raises this one
+    static constexpr int kFirstPiece = 10; // the first build always raises this one
     static constexpr int kPictureChanges = 10;
     static constexpr float kBuildSeconds = 3.0f; // hammer time between the roulette and the piece
     static constexpr const char* kStrikeEvent = "Bua dap";
@@ -48,7 +48,7 @@ public:
     Ref<SkeletonGraphic> sk; // the hammer
     Ref<Text> priceText;
     Ref<Text> coinText;
-    Ref<Image> displayImg;         // the roulette's picture
+    Ref<Image> displayImg;          // the roulette's picture
     Ref<AnimationPlayer> AnimPanel; // the roulette panel and its animation
     int countChangeImg = 0;
     int randomCastle = 0;
@@ -61,10 +61,10 @@ public:
     Ref<Text> txtHint;
     Ref<SceneObject> gComplete;
     // Clips by name; empty ones take "castleTick", "castleFound", "castleStrike", "castleBuilt".
-    SoundClip acTick;     // a roulette picture change
-    SoundClip acFound;    // the roulette stops on the piece
-    SoundClip acStrike;   // the hammer lands
-    SoundClip acBuilt;    // the piece appears
+    SoundClip acTick;   // a roulette picture change
+    SoundClip acFound;  // the roulette stops on the piece
+    SoundClip acStrike; // the hammer lands
+    SoundClip acBuilt;  // the piece appears
 
     // Shows the built pieces, the price and the progress; runs each time the panel opens.
     void DisplayBegin();

@@ -1,5 +1,4 @@
 #include "game/game_registry.h"
-
 #include "metagame/achievment_panel.h"
 #include "metagame/bouder_achievment.h"
 #include "metagame/castle_panel.h"

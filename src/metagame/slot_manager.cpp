@@ -84,7 +84,8 @@ void SlotManager::Awake() {
     }
     Spins_value = Preferences::GetFloat(timeManager::VALUE_SPIN, kFirstSpins);
     if (!std::isfinite(Spins_value) || Spins_value < 0.0f) {
-        log::Warning("saved spins \"", timeManager::VALUE_SPIN, "\" read ", Spins_value, "; the machine starts with 0");
+        log::Warning("saved spins \"", timeManager::VALUE_SPIN, "\" read ", Spins_value,
+                     "; the machine starts with 0");
         Spins_value = 0.0f;
     }
     if (Column.size() != kBudgets.size() || Column2.size() != kBudgets.size()) {

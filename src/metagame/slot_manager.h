@@ -35,15 +35,15 @@ public:
     enum class Symbol { NONE, STEAL, COIN, ATTACK, SHIELD, SPINS, SACK };
 
     static constexpr const char* kMenuScene = "MainMenu";
-    static constexpr float kStripGap = 9.0f;       // units between a reel's two strips
-    static constexpr float kSymbolStep = 1.5f;     // units between symbols on a strip
-    static constexpr float kRailStep = 0.5f;       // units a reel moves per step
-    static constexpr float kWrapAt = 5.5f;         // a strip this low jumps above the other
-    static constexpr float kStopLow = 8.0f;        // the stop window, open at both ends
+    static constexpr float kStripGap = 9.0f;   // units between a reel's two strips
+    static constexpr float kSymbolStep = 1.5f; // units between symbols on a strip
+    static constexpr float kRailStep = 0.5f;   // units a reel moves per step
+    static constexpr float kWrapAt = 5.5f;     // a strip this low jumps above the other
+    static constexpr float kStopLow = 8.0f;    // the stop window, open at both ends
     static constexpr float kStopHigh = 15.5f;
-    static constexpr float kStepTime = 0.008f;     // seconds per step (at least a frame)
-    static constexpr float kReelDelay = 0.5f;      // between the starts of the reels
-    static constexpr float kStopShare = 0.85f;     // of a reel's steps before it may stop
+    static constexpr float kStepTime = 0.008f; // seconds per step (at least a frame)
+    static constexpr float kReelDelay = 0.5f;  // between the starts of the reels
+    static constexpr float kStopShare = 0.85f; // of a reel's steps before it may stop
     static constexpr float kVideoSpins = 5.0f;
 
     // The symbol a strip at height `y` shows on the pay line; NONE between symbol positions.
@@ -60,7 +60,7 @@ public:
     int shield = 0;
     int spins = 0;
     int sack = 0;
-    int Cash = 0;            // the coin balance shown
+    int Cash = 0;             // the coin balance shown
     float Spins_value = 0.0f; // spins left, whole numbers, at most 50 after each refresh
     Ref<Text> CashText;
     Ref<AnimationPlayer> spinbtnanimator; // "spinAnim" while spinning, "unpressed" when done

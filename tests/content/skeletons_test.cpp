@@ -490,11 +490,13 @@ TEST(SkeletonContent, TheBuildersHammerLandsOnItsRootOncePerSwing) {
     for (float t = 0.0f; t < swing->duration; t += 0.05f) {
         EXPECT_GE(SlotBounds(Pose(data, nullptr, "bua", t), "head").min.y, down.min.y - 0.03f) << t;
     }
-    EXPECT_GT(SlotBounds(Pose(data, nullptr, "bua", 0.35f), "head").min.y, 0.3f) << "the hammer is not raised";
+    EXPECT_GT(SlotBounds(Pose(data, nullptr, "bua", 0.35f), "head").min.y, 0.3f)
+        << "the hammer is not raised";
 
     AnimationState state(data);
     int blows = 0;
-    state.AddEventListener([&](TrackEntry&, const SkeletonEvent& e) { blows += e.name == "Bua dap" ? 1 : 0; });
+    state.AddEventListener(
+        [&](TrackEntry&, const SkeletonEvent& e) { blows += e.name == "Bua dap" ? 1 : 0; });
     state.SetAnimation(0, "bua", true);
     for (float t = 0.0f; t < 3.0f * swing->duration; t += kFrame) {
         state.Update(kFrame);

@@ -157,18 +157,16 @@ TEST_F(Castle, EachBuildTakesAPieceNotYetBuiltAndTheLevelStopsAtTheLastPrice) {
     }
     const std::vector<int> first25(allBut3.begin(), allBut3.begin() + 25);
     const Case cases[] = {
-        {"a great hall saved at level 0", {10}, 0, 1},
-        {"the middle", {0, 5, 10, 20}, 4, 5},
-        {"the next to last piece", first25, 25, 26},
-        {"the last piece", allBut3, 26, 26},
-        {"a level behind the pieces", allBut3, 5, 6},
-        {"a saved level past the prices", {1, 2}, 40, 26},
+        {"a great hall saved at level 0", {10}, 0, 1}, {"the middle", {0, 5, 10, 20}, 4, 5},
+        {"the next to last piece", first25, 25, 26},   {"the last piece", allBut3, 26, 26},
+        {"a level behind the pieces", allBut3, 5, 6},  {"a saved level past the prices", {1, 2}, 40, 26},
     };
     Open(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (size_t i = 0; i < 27; ++i) {
-            pieces()[i].unlock = std::find(c.built.begin(), c.built.end(), static_cast<int>(i)) != c.built.end();
+            pieces()[i].unlock =
+                std::find(c.built.begin(), c.built.end(), static_cast<int>(i)) != c.built.end();
         }
         DataParam::currentLevelCastle = c.level;
         Utils::currentCoin = 10000;

@@ -53,7 +53,8 @@ std::string Show(const State& s) {
 
 // A player at the menu who earns and spends as fast as the game lets them: the day's gift, the
 // rewards that wait, the cheapest hero they can pay for, the next castle piece, and otherwise a won
-// level (its payout and its achievement counts). Every change goes through the game's own handlers and save paths.
+// level (its payout and its achievement counts). Every change goes through the game's own handlers and save
+// paths.
 class Player {
 public:
     // The menu, loaded from whatever store is in use now.
@@ -97,7 +98,8 @@ public:
                        Utils::currentCoin >= hub.heroData.infos[static_cast<size_t>(cheapest)].price) {
                 menu.shopManager->skinShopItem[static_cast<size_t>(cheapest)]->Click();
                 menu.shopManager->BtnUnlock();
-            } else if (castle.PiecesLeft() > 0 && !castle.building() && !testing::MenuRig::Shown(castle.effectsmokehouse) &&
+            } else if (castle.PiecesLeft() > 0 && !castle.building() &&
+                       !testing::MenuRig::Shown(castle.effectsmokehouse) &&
                        Utils::currentCoin >= castle.Price()) {
                 // A castle piece, its roulette run through at once; the hammer works on meanwhile.
                 castle.gameObject().SetActive(true);

@@ -358,9 +358,7 @@ Routine SecondStart(Walker& w) {
 
     // The first castle piece, through the panel's own buttons.
     w.Tap("BtnCastle");
-    co_await w.Until("the castle", [] {
-        return Open(Castle()) && !Castle()->anim->isPlaying();
-    });
+    co_await w.Until("the castle", [] { return Open(Castle()) && !Castle()->anim->isPlaying(); });
     w.Tap(Castle()->btnBuy);
     co_await w.Until("the roulette's find", [] { return Castle()->btnCloseAnimPanel->activeInHierarchy(); });
     w.Capture("walk_10_castle_roulette");
@@ -386,7 +384,8 @@ Routine SecondStart(Walker& w) {
         w.Fail("a first visit shows " + SlotManager::Instance->SpinsValueText->text + " spins");
     }
     w.Tap(SlotManager::Instance->SpinBtn);
-    co_await w.Until("the reels spinning", [] { return SlotManager::Instance->spinning(); }, 2.0f);
+    co_await w.Until(
+        "the reels spinning", [] { return SlotManager::Instance->spinning(); }, 2.0f);
     co_await w.Until("the reels stopped", [] { return !SlotManager::Instance->spinning(); });
     co_await w.Frames(30);
     w.Capture("walk_12_slot_spun");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/content/content_error.h"
-#include "platform/render/renderer_component.h"
 #include "platform/core/transform.h"
+#include "platform/render/renderer_component.h"
 #include "platform/render/shape_mesh.h"
 
 #include <array>
