@@ -55,6 +55,9 @@ void CastlePanel::Describe(Fields& f) {
     f("imgProgress", imgProgress);
     f("txtHint", txtHint);
     f("gComplete", gComplete);
+    f("gPips", gPips);
+    f("pipLit", pipLit);
+    f("pipDark", pipDark);
     f("acTick", acTick.name);
     f("acFound", acFound.name);
     f("acStrike", acStrike.name);
@@ -118,6 +121,7 @@ void CastlePanel::OnEnable() {
     ShowCoins();
     DisplayBegin();
     ShowBuildButtons(true);
+    ShowPips();
     Listen();
 }
 
@@ -263,6 +267,23 @@ void CastlePanel::AnimPlay() {
         roulette->SetEnabled(true);
         roulette->Play(kRouletteClip);
     }
+    ShowPips();
+}
+
+void CastlePanel::ShowPips() {
+    SceneObject* pips = gPips.Get();
+    if (pips == nullptr) {
+        return;
+    }
+    pips->SetActive(findout); // the found piece's button takes their place
+    const int lit = kPictureChanges - countChangeImg;
+    int i = 0;
+    for (Transform* child : pips->transform.children()) {
+        if (Image* pip = child->gameObject().GetComponent<Image>()) {
+            pip->color = i < lit ? pipLit : pipDark;
+        }
+        ++i;
+    }
 }
 
 void CastlePanel::EventChangeImg() {
@@ -271,6 +292,7 @@ void CastlePanel::EventChangeImg() {
     }
     --countChangeImg;
     ShowRandomPicture();
+    ShowPips();
     Play(acTick);
 }
 
@@ -279,6 +301,7 @@ void CastlePanel::EventDisableAnim() {
         return;
     }
     UnlockCastle();
+    ShowPips();
     ui::Show(btnCloseAnimPanel, true);
     ui::Show(effectTake, true);
     if (AnimationPlayer* roulette = AnimPanel.Get()) {

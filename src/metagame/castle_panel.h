@@ -60,6 +60,11 @@ public:
     Ref<Image> imgProgress;
     Ref<Text> txtHint;
     Ref<SceneObject> gComplete;
+    // The roulette's pips, one image a picture change: they light one by one while it runs, so
+    // the player sees the stop coming.
+    Ref<SceneObject> gPips;
+    Color pipLit{1.0f, 0.84f, 0.4f, 1.0f};
+    Color pipDark{0.24f, 0.17f, 0.12f, 1.0f};
     // Clips by name; empty ones take "castleTick", "castleFound", "castleStrike", "castleBuilt".
     SoundClip acTick;   // a roulette picture change
     SoundClip acFound;  // the roulette stops on the piece
@@ -118,6 +123,7 @@ private:
     // The find button shows while a piece is left, the price and hint with it; the banner when none.
     void ShowBuildButtons(bool idle);
     void ShowRandomPicture();
+    void ShowPips();
     void Listen();
     void StopListening();
     static void Restart(SceneObject* effect);

@@ -48,6 +48,13 @@ protected:
         }
         return n;
     }
+    int LitPips() {
+        int lit = 0;
+        for (Transform* pip : panel().gPips->transform.children()) {
+            lit += pip->gameObject().GetComponent<Image>()->color == panel().pipLit ? 1 : 0;
+        }
+        return lit;
+    }
     // Runs the roulette to its end (its clip raises the picture changes, then the reveal).
     void RunRoulette() { h.Run(2.0f); }
     // One whole build, through the buttons: find, the roulette, its close button, the hammer and
@@ -86,6 +93,9 @@ TEST_F(Castle, TheFirstBuildRaisesTheGreatHallAndTakesItsPriceWhenTheRouletteSto
     EXPECT_EQ(h.audio().CountPlayed("acClick"), 1);
     h.Run(1.0f);
     EXPECT_EQ(Utils::currentCoin, 200) << "the coins stay until the roulette stops";
+    ASSERT_TRUE(Shown(p.gPips));
+    EXPECT_GT(p.countChangeImg, 0);
+    EXPECT_EQ(LitPips(), CastlePanel::kPictureChanges - p.countChangeImg) << "a pip lights with each change";
     EXPECT_FALSE(pieces()[10].unlock);
     EXPECT_TRUE(store.commits.empty());
     p.CloseANimPanel(); // still spinning: nothing
@@ -109,6 +119,7 @@ TEST_F(Castle, TheFirstBuildRaisesTheGreatHallAndTakesItsPriceWhenTheRouletteSto
     EXPECT_EQ(Preferences::GetInt(DataParam::TOTALCOIN, -1), 0);
     EXPECT_EQ(Preferences::GetInt(DataParam::CURRENTLEVELCASTLE, -1), 1);
     EXPECT_TRUE(Shown(p.btnCloseAnimPanel));
+    EXPECT_FALSE(Shown(p.gPips)) << "the button takes the pips' place";
     EXPECT_TRUE(Shown(p.effectTake));
     EXPECT_FALSE(Shown(p.castle[10])) << "the piece shows once the hammer is done";
 
