@@ -31,10 +31,6 @@ size_t ParticleBodies::Slot(const PhysicsBody& pb) const {
     return static_cast<size_t>(pb.particleSlot);
 }
 
-uint32_t ParticleBodies::TransformChange(const Link& l) {
-    return l.transform->changeCount();
-}
-
 void ParticleBodies::Add(PhysicsBody& pb) {
     const b2Body* body = pb.body;
     pb.particleSlot = count();
@@ -291,6 +287,9 @@ void ParticleBodies::ApplyTorque(PhysicsBody& pb, float torque) {
 void ParticleBodies::WriteBack() {
     const size_t n = position.size();
     for (size_t p = 0; p < n; ++p) {
+        if (p + kAhead < n) {
+            Prefetch(link[p + kAhead].transform);
+        }
         Link& l = link[p];
         if (l.record == nullptr) {
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/transform.h"
+
 #include <box2d/box2d.h>
 #include <cstdint>
 #include <vector>
@@ -7,7 +9,6 @@
 namespace kast {
 
 class Collider2D;
-class Transform;
 struct PhysicsBody;
 
 // The particles the particle solver moves, laid out side by side so that a step reads them straight
@@ -89,7 +90,12 @@ public:
     void ApplyTorque(PhysicsBody& pb, float torque);
     // Moved by game code since the pose was last written: f(PhysicsBody&).
     template <class F> void ForEachMoved(F&& f) {
-        for (Link& l : link) {
+        const size_t n = link.size();
+        for (size_t p = 0; p < n; ++p) {
+            if (p + kAhead < n) {
+                Prefetch(link[p + kAhead].transform);
+            }
+            Link& l = link[p];
             if (l.record != nullptr && TransformChange(l) != l.syncedChange) {
                 f(*l.record);
             }
@@ -115,8 +121,15 @@ public:
     float maxBound = 0.0f;
 
 private:
+    // The transforms lie wherever their objects do: a pass over them asks for those a few
+    // particles ahead while it works on this one.
+    static constexpr size_t kAhead = 8;
+    static void Prefetch(const Transform* t) {
+        __builtin_prefetch(t);
+        __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+    }
     size_t Slot(const PhysicsBody& pb) const;
-    static uint32_t TransformChange(const Link& l);
+    static uint32_t TransformChange(const Link& l) { return l.transform->changeCount(); }
     void ReadSettings(size_t p, const PhysicsBody& pb);
     void ReadCircles(size_t p, const PhysicsBody& pb, std::vector<Circle>& out) const;
     void Sweep();

@@ -63,6 +63,7 @@ void ParticleContactSolver::Begin(const ParticleBodies& particles, b2Vec2 gravit
     const size_t n = static_cast<size_t>(m_particles);
     m_bodies.resize(n);
     m_motion.resize(n);
+    m_anySpin = false;
     for (size_t p = 0; p < n; ++p) {
         const ParticleBodies::Mass& m = particles.mass[p];
         b2Vec2 centre = particles.position[p];
@@ -71,10 +72,13 @@ void ParticleContactSolver::Begin(const ParticleBodies& particles, b2Vec2 gravit
         }
         m_bodies[p] = {nullptr, particles.link[p].record, centre, m.invInertia, false};
         m_motion[p] = {particles.velocity[p], m.invMass, particles.spin[p]};
+        m_anySpin = m_anySpin || m.invInertia != 0.0f;
     }
     m_constraints.clear();
     m_turning.clear();
     m_pairCount = 0;
+    m_kinds[kPlain] = 0;
+    m_kinds[kRub] = 0;
 }
 
 int ParticleContactSolver::BodyIndex(b2Body* body) {
@@ -118,7 +122,7 @@ int ParticleContactSolver::BodyIndex(b2Body* body) {
 
 // ---- constraints ------------------------------------------------------------------------------
 
-void ParticleContactSolver::Prepare(Constraint& c, b2Vec2 point) {
+inline void ParticleContactSolver::Prepare(Constraint& c, b2Vec2 point) {
     const size_t ia = static_cast<size_t>(c.a);
     const size_t ib = static_cast<size_t>(c.b);
     const float invIA = m_bodies[ia].invInertia;
@@ -129,6 +133,9 @@ void ParticleContactSolver::Prepare(Constraint& c, b2Vec2 point) {
     // Bodies that do not spin meet along the normal alone; the others, and the world's contacts,
     // keep where they touch.
     c.kind = invIA != 0.0f || invIB != 0.0f ? kFull : (c.friction == 0.0f ? kPlain : kRub);
+    if (c.kind != kFull) {
+        ++m_kinds[c.kind];
+    }
     if (c.kind == kFull || c.world) {
         c.turning = static_cast<int>(m_turning.size());
         Turning& t = m_turning.emplace_back();
@@ -151,7 +158,7 @@ void ParticleContactSolver::Prepare(Constraint& c, b2Vec2 point) {
     c.target = std::min(-(c.gap + kRest) / m_dt, 0.0f);
 }
 
-void ParticleContactSolver::WarmStart(Constraint& c, const Impulse& kept) {
+inline void ParticleContactSolver::WarmStart(Constraint& c, const Impulse& kept) {
     // A pair that has turned (drops passing one another) starts afresh: last step's push would
     // be along a way that no longer holds them apart.
     if (b2Dot(kept.direction, c.normal) < kSameWay) {
@@ -198,8 +205,8 @@ void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
         c.gap = length - ci.radius - cj.radius;
         c.world = false;
         c.standing = false;
-        const bool spin = m_bodies[static_cast<size_t>(c.a)].invInertia != 0.0f ||
-                          m_bodies[static_cast<size_t>(c.b)].invInertia != 0.0f;
+        const bool spin = m_anySpin && (m_bodies[static_cast<size_t>(c.a)].invInertia != 0.0f ||
+                                        m_bodies[static_cast<size_t>(c.b)].invInertia != 0.0f);
         c.friction = spin ? MixFriction(ci.friction, cj.friction) : ci.rootFriction * cj.rootFriction;
         Prepare(c, pj + (cj.radius + 0.5f * c.gap) * d);
         if (const Impulse* kept = Kept(m_kept[0], cursor, PairKey(ci.id, cj.id))) {
@@ -246,12 +253,7 @@ void ParticleContactSolver::Layout() {
     const int count = static_cast<int>(m_constraints.size());
     const int world = count - m_pairCount;
     auto inOrder = [&](int n) { return n < world ? m_pairCount + n : n - world; };
-    size_t sizes[2] = {0, 0};
-    for (const Constraint& c : m_constraints) {
-        if (c.kind != kFull) {
-            ++sizes[c.kind];
-        }
-    }
+    const size_t* sizes = m_kinds;
     // Neighbouring contacts share a body, and each would wait for the one before to write it:
     // they are solved sixteen apart, and laid out in that order so that the solve reads them
     // straight through. The k-th of a list goes to the run k % 16, at k / 16 along it.
@@ -463,14 +465,14 @@ void ParticleContactSolver::End(ParticleBodies& particles, const std::vector<Par
             const Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];
             m_next.push_back({PairKey(particles.circles[static_cast<size_t>(pair.first)].id,
                                       particles.circles[static_cast<size_t>(pair.second)].id),
-                              c.normalImpulse, c.tangentImpulse, c.normal, c.gap});
+                              c.normalImpulse, c.tangentImpulse, c.normal});
         }
     }
     m_kept[0].swap(m_next);
     m_kept[1].clear();
     for (size_t k = 0; k < contacts.size(); ++k) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount) + k];
-        m_kept[1].push_back({contacts[k].key, c.normalImpulse, c.tangentImpulse, c.normal, c.gap});
+        m_kept[1].push_back({contacts[k].key, c.normalImpulse, c.tangentImpulse, c.normal});
         if (c.normalImpulse != 0.0f || c.tangentImpulse != 0.0f) {
             m_bodies[static_cast<size_t>(c.b)].pushed = true; // only the world's bodies need to know
         }

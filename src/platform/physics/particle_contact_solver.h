@@ -94,7 +94,6 @@ private:
         float normal;
         float tangent;
         b2Vec2 direction; // the contact's normal then
-        float gap;        // and how far apart it was
     };
     // Contacts between bodies that do not spin, copied out for solving: without friction, and with.
     struct Plain {
@@ -150,6 +149,8 @@ private:
     b2Vec2 m_gravity{0.0f, 0.0f};
     b2Vec2 m_up{0.0f, 1.0f}; // against gravity; zero without it
     int m_particles = 0;
+    bool m_anySpin = false;     // some particle turns (a gem): its pairs are solved in full
+    size_t m_kinds[2] = {0, 0}; // plain and rubbing contacts, as prepared
     std::vector<Motion> m_motion;
     std::vector<Body> m_bodies;
     std::vector<Constraint> m_constraints; // the pairs (in cell order), then the world's contacts

@@ -118,11 +118,11 @@ void ParticleGrid::FindNearParticles() {
 // How far two particles may close on one another this step: as fast as they close now, or as one
 // of them moves should the other be stopped (a falling heap whose front row lands), up to a limit
 // past which drops may pass through one another, never a wall.
-float ParticleGrid::Closing(const ParticleBodies& bodies, int a, int b, float dt) {
+inline float ParticleGrid::Closing(const ParticleBodies& bodies, int a, int b, float dt) {
     const size_t i = static_cast<size_t>(a);
     const size_t j = static_cast<size_t>(b);
     const float closing = dt * (bodies.velocity[i] - bodies.velocity[j]).Length();
-    return std::min(std::max({closing, bodies.travel[i], bodies.travel[j]}), kMaxFastReach);
+    return std::min(std::max(std::max(closing, bodies.travel[i]), bodies.travel[j]), kMaxFastReach);
 }
 
 // The cells are only as wide as a slow particle's reach: a fast one (a drop that fell far) looks
@@ -175,7 +175,21 @@ void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& la
     const int* list = bodies.circleList.data();
     m_found.clear();
     solid = 0;
+    // Each pair's circles are found through three lists in turn: those of the pairs a little
+    // ahead are asked for while this one is worked on.
+    constexpr size_t kAhead = 8;
     for (size_t q = 0; q < m_nearCount; ++q) {
+        if (q + 2 * kAhead < m_nearCount) {
+            __builtin_prefetch(&start[m_near[q + 2 * kAhead].second]);
+        }
+        if (q + kAhead < m_nearCount) {
+            const int b = m_near[q + kAhead].second;
+            if (start[b] < start[b + 1]) {
+                const int ahead = list[start[b]];
+                __builtin_prefetch(&circles[ahead]);
+                __builtin_prefetch(&centres[ahead]);
+            }
+        }
         const auto [a, b] = m_near[q];
         const float reach = Closing(bodies, a, b, dt);
         for (int k = start[a]; k < start[a + 1]; ++k) {
