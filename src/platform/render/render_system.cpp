@@ -47,12 +47,34 @@ RenderSystem& RenderSystem::Of(World& world) {
 
 void RenderSystem::Add(RendererComponent& r) {
     r.m_sequence = ++m_nextSequence;
+    if (r.m_slot < m_renderers.size() && m_renderers[r.m_slot] == &r) {
+        return; // listed already
+    }
+    r.m_slot = m_renderers.size();
     m_renderers.push_back(&r);
 }
 
-void RenderSystem::Remove(RendererComponent& r) { std::erase(m_renderers, &r); }
+void RenderSystem::Remove(RendererComponent& r) {
+    if (r.m_slot < m_renderers.size() && m_renderers[r.m_slot] == &r) {
+        m_renderers[r.m_slot] = nullptr;
+        ++m_holes;
+    }
+    r.m_slot = RendererComponent::kNoSlot;
+}
+
+void RenderSystem::CloseHoles() {
+    if (m_holes == 0) {
+        return;
+    }
+    std::erase(m_renderers, nullptr);
+    for (size_t i = 0; i < m_renderers.size(); ++i) {
+        m_renderers[i]->m_slot = i;
+    }
+    m_holes = 0;
+}
 
 void RenderSystem::LateFrame() {
+    CloseHoles();
     Camera* cam = Camera::main();
     if (cam == nullptr) {
         return;
@@ -87,7 +109,7 @@ void RenderSystem::Render(Renderer& renderer) {
     Bounds view = cam->ViewBounds();
     m_sorted.clear();
     for (RendererComponent* r : m_renderers) {
-        if (r->isActiveAndEnabled() && r->WorldBounds().Overlaps(view)) {
+        if (r != nullptr && r->isActiveAndEnabled() && r->WorldBounds().Overlaps(view)) {
             // The layer's place is looked up once per renderer, not once per comparison.
             m_sorted.push_back({SortingLayers::Order(r->sortingLayer), r->orderInLayer, r->m_sequence, r});
         }

@@ -22,11 +22,20 @@ public:
     void Render(Renderer& renderer) override;
 
     void Add(RendererComponent& r);
+    // Leaves a hole, closed by the next frame's visibility pass, so that matter turning to stone
+    // by the hundred does not shift thousands of renderers for each.
     void Remove(RendererComponent& r);
-    const std::vector<RendererComponent*>& renderers() const { return m_renderers; }
+    // Every renderer listed now, in the order they came.
+    const std::vector<RendererComponent*>& renderers() {
+        CloseHoles();
+        return m_renderers;
+    }
 
 private:
-    std::vector<RendererComponent*> m_renderers;
+    void CloseHoles();
+
+    std::vector<RendererComponent*> m_renderers; // in the order they came, with holes
+    size_t m_holes = 0;
     struct DrawKey {
         int layer;
         int order;

@@ -37,6 +37,8 @@ private:
     friend class RenderSystem;
     bool m_visible = false;
     uint64_t m_sequence = 0; // creation order, for a stable draw order
+    size_t m_slot = kNoSlot; // its place among the render system's renderers
+    static constexpr size_t kNoSlot = ~size_t{0};
 };
 
 } // namespace kast
