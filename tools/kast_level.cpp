@@ -6,9 +6,11 @@
 //   kast-level solve --source FILE [--progress]   a source from anywhere, as the level it would be
 //   kast-level format [--check] [SOURCE...]        sources rewritten in the house layout
 //   kast-level render (--all | --level N ...) [--out DIR] [--width W --height H] [--seconds S]
+//   kast-level curve [--level N ...] [--solve] [--jobs J]   the difficulty curve of the catalogue
 //   any command: --content DIR to work on another content folder
 #include "game/game_registry.h"
 #include "level_tool/bake.h"
+#include "level_tool/curve.h"
 #include "level_tool/game_process.h"
 #include "level_tool/idle_check.h"
 #include "level_tool/level_source.h"
@@ -40,6 +42,7 @@ const char* kUsage =
     "       kast-level solve --source FILE [--progress]\n"
     "       kast-level format [--check] [SOURCE...]\n"
     "       kast-level render (--all | --level N ...) [--out DIR] [--width W --height H] [--seconds S]\n"
+    "       kast-level curve [--level N ...] [--solve] [--jobs J]\n"
     "       (every command takes --content DIR)\n";
 
 struct Options {
@@ -50,6 +53,7 @@ struct Options {
     bool check = false;
     bool writeSolutions = false;
     bool progress = false;
+    bool solve = false; // curve: search every level afresh instead of reading the records
     std::string source; // solve --source: a source file anywhere
     int jobs = 0;
     std::string out = "thumbnails";
@@ -80,6 +84,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.writeSolutions = true;
         } else if (arg == "--progress") {
             o.progress = true;
+        } else if (arg == "--solve" && o.command == "curve") {
+            o.solve = true;
         } else if (arg == "--source") {
             const char* v = value();
             if (v == nullptr) {
@@ -227,7 +233,7 @@ void PrintResult(const SolveResult& r, bool detail) {
 }
 
 std::vector<int> ChosenLevels(const Options& o) {
-    if (!o.all) {
+    if (!o.all && !(o.command == "curve" && o.levels.empty())) {
         return o.levels;
     }
     std::vector<int> out;
@@ -235,6 +241,18 @@ std::vector<int> ChosenLevels(const Options& o) {
         out.push_back(i);
     }
     return out;
+}
+
+// Why the recorded winning orders of a level no longer match what the solver proves; empty when
+// they do. A stale record would send the hint's hand to the wrong pin.
+std::string StaleRecord(const std::string& level, const SolveResult& r) {
+    WinningOrders recorded;
+    ContentErrors errors;
+    const std::string path = WinningOrders::PathFor(level);
+    if (!WinningOrders::Read(level, recorded, errors)) {
+        return errors.empty() ? path + " is missing" : errors.front().ToString();
+    }
+    return recorded == r.Record() ? std::string() : path + " differs from the winning orders found";
 }
 
 int Solve(const Options& o) {
@@ -266,18 +284,65 @@ int Solve(const Options& o) {
         if (!r.IsPuzzle()) {
             ++failed;
         }
-        if (o.writeSolutions && !r.winningInput.empty() && r.level >= 1 &&
-            r.level <= static_cast<int>(files.size())) {
-            const std::string path = SolutionPathFor(files[static_cast<size_t>(r.level - 1)]);
-            const std::string text = SolutionText(r.level, r.winningInput);
-            if (!WriteContentText(path, text)) {
+        if (!r.IsPuzzle() || r.level < 1 || r.level > static_cast<int>(files.size())) {
+            return;
+        }
+        const std::string& level = files[static_cast<size_t>(r.level - 1)];
+        if (o.writeSolutions) {
+            if (std::string path; !WriteSolution(level, r, path)) {
                 std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
                 ++failed;
             }
+        } else if (const std::string stale = StaleRecord(level, r); !stale.empty()) {
+            std::fprintf(stderr, "level %d: %s (run kast-level solve --level %d --write-solutions)\n", r.level,
+                         stale.c_str(), r.level);
+            ++failed;
         }
     });
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("total seconds=%.1f\n", total);
+    return failed == 0 ? 0 : 1;
+}
+
+// The difficulty curve, one line per level: from the recorded winning orders, or with --solve
+// from a fresh search of every level.
+int Curve(const Options& o) {
+    const std::vector<int> levels = ChosenLevels(o);
+    const std::vector<std::string> files = CatalogueLevels();
+    std::vector<CurvePoint> points(levels.size());
+    int failed = 0;
+    if (o.solve) {
+        std::vector<std::function<std::string()>> jobs;
+        for (int level : levels) {
+            SolveSettings settings = SettingsForLevel(level);
+            jobs.push_back([level, settings] { return SolveLevel(level, settings).ToJson(); });
+        }
+        RunInChildren(jobs, o.jobs > 0 ? o.jobs : DefaultParallelism(), [&](size_t i, const std::string& text, bool) {
+            const SolveResult r = SolveResult::FromJson(text);
+            if (!r.IsPuzzle()) {
+                std::fprintf(stderr, "level %d: %s\n", levels[i], r.Verdict().c_str());
+                ++failed;
+            }
+            points[i] = PointFor(levels[i], r.tutorial, r.error.empty() ? r.Record() : WinningOrders{});
+        });
+    } else {
+        for (size_t i = 0; i < levels.size(); ++i) {
+            WinningOrders record;
+            ContentErrors errors;
+            if (levels[i] >= 1 && levels[i] <= static_cast<int>(files.size())) {
+                WinningOrders::Read(files[static_cast<size_t>(levels[i] - 1)], record, errors);
+            }
+            PrintErrors(errors);
+            failed += errors.empty() ? 0 : 1;
+            points[i] = PointFor(levels[i], IsTutorialLevel(levels[i]), record);
+        }
+    }
+    std::printf("%s\n", CurveHeader().c_str());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const std::vector<CurvePoint> before(points.begin(), points.begin() + static_cast<long>(i));
+        std::printf("%s\n", CurveLine(points[i], before).c_str());
+    }
+    std::printf("%s", CurveSummary(points).c_str());
     return failed == 0 ? 0 : 1;
 }
 
@@ -439,6 +504,9 @@ int main(int argc, char** argv) {
     }
     if (o.command == "render") {
         return Render(o);
+    }
+    if (o.command == "curve") {
+        return Curve(o);
     }
     RegisterEngineComponents();
     RegisterGameComponents();

@@ -210,8 +210,12 @@ TEST_F(LevelTool, SolverWritesReplayableInputAndItsTableLine) {
     r.wins = 2;
     r.losses = 22;
     r.lost = 20;
+    r.orders = 24;
     r.seconds = 0.84;
-    EXPECT_EQ(r.Line(), "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8");
+    r.moveNames = {"GemPin", "LavaPin", "Gate", "Rope/Segments"};
+    r.winningOrders = {{"GemPin", "Gate"}}; // decided after two pulls: stands for both orders of the rest
+    EXPECT_EQ(r.Line(), "level=3 quest=COLLECT pins=4 wins=2 losses=22 wins_share=0.0833 seconds=0.8");
+    EXPECT_DOUBLE_EQ(r.Record().WinsShare(), r.WinsShare());
     EXPECT_TRUE(r.IsPuzzle());
     r.keyPinsAlone = "win"; // opening the hero's way already wins: a walk, allowed in tutorials only
     EXPECT_FALSE(r.IsPuzzle());
@@ -219,6 +223,7 @@ TEST_F(LevelTool, SolverWritesReplayableInputAndItsTableLine) {
     EXPECT_TRUE(r.IsPuzzle());
     SolveResult back = SolveResult::FromJson(r.ToJson());
     EXPECT_EQ(back.Line(), r.Line());
+    EXPECT_EQ(back.Record(), r.Record());
     EXPECT_EQ(back.keyPinsAlone, "win");
     EXPECT_TRUE(back.tutorial);
     r.lost = 0; // only stuck orders: the level cannot be lost, so it is no puzzle

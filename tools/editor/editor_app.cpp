@@ -609,12 +609,15 @@ bool EditorApp::WriteSolution() {
         SetStatus("a solution is recorded for a saved level of the catalogue that some order wins", true);
         return false;
     }
-    const std::string path = level_tool::SolutionPathFor(level_tool::BakedPathFor(m_doc.SourceName()));
-    if (!level_tool::WriteContentText(path, level_tool::SolutionText(number, r.winningInput))) {
-        SetStatus(path + ": cannot be written", true);
+    const std::string level = level_tool::BakedPathFor(m_doc.SourceName());
+    level_tool::SolveResult numbered = r;
+    numbered.level = number;
+    if (std::string failed; !level_tool::WriteSolution(level, numbered, failed)) {
+        SetStatus(failed + ": cannot be written", true);
         return false;
     }
-    SetStatus("recorded the winning order in " + path);
+    SetStatus("recorded the winning orders in " + level_tool::SolutionPathFor(level) + " and " +
+              WinningOrders::PathFor(level));
     return true;
 }
 

@@ -110,7 +110,8 @@ public:
     // Its number in the catalogue (1 for the first), 0 when the catalogue does not list it.
     int CatalogueNumber() const { return m_catalogueNumber; }
     bool AddToCatalogue();
-    // Writes the solver's winning order as the level's recorded solution.
+    // Records the solver's winning orders for the level: the input the tests replay and the
+    // record the game's hint reads.
     bool WriteSolution();
 
     // ---- what the panels and the canvas share ----

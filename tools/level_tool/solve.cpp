@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 
 namespace kast::level_tool {
@@ -109,8 +110,10 @@ LevelMoves FindMoves(int levelNumber) {
             }
             const bool key = std::any_of(layout->lstAllStick.begin(), layout->lstAllStick.end(),
                                          [pin](const Ref<StickBarrier>& k) { return k.Get() == pin; });
-            moves.push_back(
-                {{"kind", "pin"}, {"name", pin->gameObject().name}, {"at", {p.x, p.y}}, {"key", key}});
+            moves.push_back({{"kind", "pin"},
+                             {"name", WinningOrders::MoveName(pin->transform())},
+                             {"at", {p.x, p.y}},
+                             {"key", key}});
         }
         // Ropes: the segments under one rope parent are one rope.
         std::vector<SceneObject*> parents;
@@ -143,12 +146,22 @@ LevelMoves FindMoves(int levelNumber) {
                 if (pinHit.gameObject() != nullptr) {
                     continue; // the finger would pull a pin on its way
                 }
-                moves.push_back(
-                    {{"kind", "rope"}, {"name", parent->name}, {"from", {a.x, a.y}}, {"to", {b.x, b.y}}});
+                moves.push_back({{"kind", "rope"},
+                                 {"name", WinningOrders::MoveName(parent->transform)},
+                                 {"from", {a.x, a.y}},
+                                 {"to", {b.x, b.y}}});
                 found = true;
             }
             if (!found) {
                 out["error"] = "no swipe cuts the rope '" + parent->name + "' without touching a pin";
+                return out.dump();
+            }
+        }
+        // The hint and the recorded winning orders tell the moves apart by name.
+        std::set<std::string> names;
+        for (const Json& m : moves) {
+            if (!names.insert(m["name"].get<std::string>()).second) {
+                out["error"] = "two moves are named '" + m["name"].get<std::string>() + "': name them apart";
                 return out.dump();
             }
         }
@@ -233,9 +246,11 @@ std::string SolveResult::Verdict() const {
 std::string SolveResult::Line() const {
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
+    char shareText[32];
+    std::snprintf(shareText, sizeof shareText, "%.4f", WinsShare());
     std::ostringstream out;
     out << "level=" << level << " quest=" << (quest.empty() ? "?" : quest) << " pins=" << moves
-        << " wins=" << wins << " losses=" << losses << " seconds=" << secondsText;
+        << " wins=" << wins << " losses=" << losses << " wins_share=" << shareText << " seconds=" << secondsText;
     return out.str();
 }
 
@@ -251,6 +266,8 @@ std::string SolveResult::ToJson() const {
               {"plays", plays},
               {"seconds", seconds},
               {"winningInput", winningInput},
+              {"moveNames", Json(moveNames)},
+              {"winningOrders", Json(winningOrders)},
               {"keyPinsAlone", keyPinsAlone},
               {"tutorial", tutorial},
               {"error", error}};
@@ -275,15 +292,47 @@ SolveResult SolveResult::FromJson(const std::string& text) {
     r.plays = j.value("plays", 0);
     r.seconds = j.value("seconds", 0.0);
     r.winningInput = j.value("winningInput", std::string());
+    auto names = [](const Json& list) {
+        std::vector<std::string> out;
+        for (const Json& n : list.is_array() ? list : Json::array()) {
+            if (n.is_string()) {
+                out.push_back(n.get<std::string>());
+            }
+        }
+        return out;
+    };
+    r.moveNames = names(j.value("moveNames", Json::array()));
+    for (const Json& order : j.value("winningOrders", Json::array())) {
+        r.winningOrders.push_back(names(order));
+    }
     r.keyPinsAlone = j.value("keyPinsAlone", std::string());
     r.tutorial = j.value("tutorial", false);
     r.error = j.value("error", std::string());
     return r;
 }
 
+WinningOrders SolveResult::Record() const {
+    WinningOrders record;
+    record.quest = quest;
+    record.moves = moveNames;
+    record.wins = winningOrders;
+    return record;
+}
+
 std::string SolutionText(int levelNumber, const std::string& winningInput) {
     return "# A winning order of level " + std::to_string(levelNumber) + ", found by kast-level solve.\n" +
            winningInput;
+}
+
+bool WriteSolution(const std::string& levelFile, const SolveResult& r, std::string& failed) {
+    for (const auto& [path, text] : {std::pair{SolutionPathFor(levelFile), SolutionText(r.level, r.winningInput)},
+                                     std::pair{WinningOrders::PathFor(levelFile), r.Record().ToText()}}) {
+        if (!WriteContentText(path, text)) {
+            failed = path;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsTutorialLevel(int levelNumber) {
@@ -324,6 +373,9 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
     const int n = static_cast<int>(found.moves.size());
     result.moves = n;
     result.orders = Factorial(n);
+    for (const Move& m : found.moves) {
+        result.moveNames.push_back(m.name);
+    }
     if (n > settings.bound) {
         result.error = "the level has " + std::to_string(n) + " moves, more than the search bound of " +
                        std::to_string(settings.bound);
@@ -394,6 +446,10 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
         const long long count = Factorial(n - made);
         if (outcome == "win") {
             result.wins += count;
+            std::vector<std::string>& names = result.winningOrders.emplace_back();
+            for (int k = 0; k < made; ++k) {
+                names.push_back(found.moves[static_cast<size_t>(order[static_cast<size_t>(k)])].name);
+            }
             if (result.winningInput.empty()) {
                 result.winningInput =
                     ScriptText(found.moves, std::vector<int>(order.begin(), order.begin() + made), settings);

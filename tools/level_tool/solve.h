@@ -2,6 +2,7 @@
 
 #include "level_tool/game_process.h"
 #include "level_tool/level_source.h"
+#include "game/winning_orders.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +52,8 @@ struct SolveResult {
     int plays = 0;
     double seconds = 0.0;     // wall time of the search
     std::string winningInput; // one winning order, as input text; empty when none wins
+    std::vector<std::string> moveNames;              // the level's pins and ropes, in search order
+    std::vector<std::vector<std::string>> winningOrders; // every winning order, up to its deciding move
     // What pulling the key pins alone does, every other pin left in place: "win" when every order of
     // them wins, else how the first order that does not win ends ("lose" or "none"). A level that
     // opening the hero's way already wins is a walk; only the tutorials may be that.
@@ -66,14 +69,22 @@ struct SolveResult {
     }
     // Why the level is no puzzle ("no order wins", ...); empty when it is one.
     std::string Verdict() const;
-    // "level=3 quest=COLLECT pins=4 wins=2 losses=22 seconds=0.8"
+    // The share of all orders that win (0 when the search found none).
+    double WinsShare() const { return orders > 0 ? static_cast<double>(wins) / static_cast<double>(orders) : 0.0; }
+    // "level=3 quest=COLLECT pins=4 wins=2 losses=22 wins_share=0.0833 seconds=0.8"
     std::string Line() const;
+    // The winning orders as the game keeps them beside the level, for its hint.
+    WinningOrders Record() const;
     std::string ToJson() const;
     static SolveResult FromJson(const std::string& text);
 };
 
 // The text of a level's recorded solution (levels/solutions/), replayed by `kast --headless`.
 std::string SolutionText(int levelNumber, const std::string& winningInput);
+// Records a solved level beside its file: the winning input (replayed by the tests) and every
+// winning order (read by the game's hint). False, with the path that could not be written in
+// `failed`, when one of them cannot be.
+bool WriteSolution(const std::string& levelFile, const SolveResult& r, std::string& failed);
 
 // Searches one level; each play runs in a fresh copy of this process. `progress`, when given,
 // sees the counts so far after every play.

@@ -1,11 +1,14 @@
 #include "level_tool/validate.h"
 
+#include "game/winning_orders.h"
+
 #include "characters/enemy_base.h"
 #include "characters/hostage_manager.h"
 #include "characters/player_manager.h"
 #include "game/level_config.h"
 #include "level_tool/level_source.h"
 #include "game/map_level_manager.h"
+#include "game/winning_orders.h"
 #include "mechanics/chest.h"
 #include "mechanics/gems.h"
 #include "mechanics/spawn_object.h"
@@ -219,6 +222,8 @@ void ValidateAll(ContentErrors& errors) {
                 errors.push_back({solution, {}, {}, why});
             }
         }
+        WinningOrders record; // the hint's; whether it is still true is the solver's to say
+        WinningOrders::Read(level, record, errors);
     }
     for (const std::string& source : SourceFiles()) {
         LevelSource src;
