@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kast {
@@ -364,6 +365,12 @@ void GameManager::BtnCastle() {
 void GameManager::SoundClickButton() {
     if (SoundManager* sound = SoundManager::Instance) {
         sound->PlaySound(sound->acClick);
+    }
+}
+
+void GameManager::OnPlayerPull(const std::string& name) {
+    if (std::find(pullsMade.begin(), pullsMade.end(), name) == pullsMade.end()) {
+        pullsMade.push_back(name);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kast {
 
@@ -50,6 +51,9 @@ public:
     PhysicsMaterial2D matStone{"stone", 0.6f, 0.0f}; // given to stones made from lava and water
     Ref<SceneObject> gTargetFollow; // what the camera closes in on at the end: the hero or the hostage
     Ref<CamFollow> _camFollow;
+    // The pins pulled and ropes cut by the player so far in this level, by name, in order; each
+    // once (a second swipe over a falling rope cuts nothing new).
+    std::vector<std::string> pullsMade;
 
     // Play screen and panel.
     Ref<Text> txtLevel;
@@ -97,6 +101,8 @@ public:
     void BtnAchievement();
     void BtnCastle();
     void SoundClickButton();
+    // The player pulled a pin or cut a rope of that name.
+    void OnPlayerPull(const std::string& name);
     // Lava met water and made a stone.
     void PlaySoundLavaOnWater();
 

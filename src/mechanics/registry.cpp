@@ -5,6 +5,7 @@
 #include "mechanics/gems.h"
 #include "mechanics/head_stick.h"
 #include "mechanics/lava_controller.h"
+#include "mechanics/level_hint.h"
 #include "mechanics/matter_blob.h"
 #include "mechanics/object_pooler.h"
 #include "mechanics/object_pooler_manager.h"
@@ -40,6 +41,7 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<RopeManager>("RopeManager");
     ComponentRegistry::Register<RopeNode>("RopeNode");
     ComponentRegistry::Register<TapHint>("TapHint");
+    ComponentRegistry::Register<LevelHint>("LevelHint");
 }
 
 } // namespace kast

@@ -46,11 +46,23 @@ void TapHint::Start() {
     }
     if (root != nullptr) {
         target = root->Find(pin);
+        // Only what is still in place counts: a hint shown in the middle of a level goes at the
+        // next pull, not at the ones made before it came.
         for (StickBarrier* p : root->gameObject().GetComponentsInChildren<StickBarrier>()) {
-            m_pins.emplace_back(p);
+            if (target == nullptr && p->gameObject().name == pin) {
+                target = &p->transform(); // a pin deeper in the level than a child of its root
+            }
+            if (!p->beginMove && p->gameObject().activeInHierarchy()) {
+                m_pins.emplace_back(p);
+            }
         }
         for (RopeNode* r : root->gameObject().GetComponentsInChildren<RopeNode>()) {
-            m_ropes.emplace_back(r);
+            if (target == nullptr && r->gRopeParent && r->gRopeParent->name == pin) {
+                target = &r->gRopeParent->transform;
+            }
+            if (r->gameObject().activeInHierarchy()) {
+                m_ropes.emplace_back(r);
+            }
         }
     }
     if (target == nullptr) {

@@ -14,10 +14,10 @@ namespace kast {
 class StickBarrier;
 class RopeNode;
 
-// A first level's pointing hand: it rests its fingertip on the pin the player should pull first,
-// bobbing, with a ring pulsing under the tip (or, named a rope, sweeps across it the way a cut
-// goes), and goes away for good the moment any pin moves or leaves, a rope is cut, or the level
-// is decided.
+// The pointing hand of a first level, and of the hint: it rests its fingertip on the pin the
+// player should pull next, bobbing, with a ring pulsing under the tip (or, named a rope, sweeps
+// across it the way a cut goes), and goes away for good the moment a pin that was in place when
+// it came moves or leaves, a rope is cut, or the level is decided.
 class TapHint : public Component {
 public:
     static constexpr float kBob = 0.12f;        // how far the hand lifts off the pin, world units

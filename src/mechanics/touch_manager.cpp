@@ -4,6 +4,7 @@
 #include "game/game_manager.h"
 #include "game/map_level_manager.h"
 #include "game/utils.h"
+#include "game/winning_orders.h"
 #include "mechanics/physics_layers.h"
 #include "mechanics/rope_manager.h"
 #include "mechanics/rope_node.h"
@@ -120,19 +121,25 @@ void TouchManager::CastAlongFinger(bool cutRopes) {
             if (RopeManager* ropes = RopeManager::Instance) {
                 ropes->UnUseRope(node);
             }
+            if (GameManager* gm = GameManager::Instance; gm != nullptr && node->gRopeParent) {
+                gm->OnPlayerPull(WinningOrders::MoveName(node->gRopeParent->transform));
+            }
             return;
         }
     }
     if (touched->CompareTag(Utils::TAG_STICKBARRIE)) {
-        if (StickBarrier* pin = touched->GetComponent<StickBarrier>()) {
-            StartPin(*pin);
+        StickBarrier* pin = touched->GetComponent<StickBarrier>();
+        if (pin != nullptr && StartPin(*pin)) {
+            if (GameManager* gm = GameManager::Instance) {
+                gm->OnPlayerPull(WinningOrders::MoveName(touched->transform));
+            }
         }
     }
 }
 
-void TouchManager::StartPin(StickBarrier& pin) {
+bool TouchManager::StartPin(StickBarrier& pin) {
     if (pin.beginMove) {
-        return;
+        return false;
     }
     const bool free = pin._moveType == StickBarrier::MOVETYPE::FREE;
     if (SoundManager* sound = SoundManager::Instance) {
@@ -147,6 +154,7 @@ void TouchManager::StartPin(StickBarrier& pin) {
         }
     }
     pin.beginMove = true;
+    return true;
 }
 
 } // namespace kast

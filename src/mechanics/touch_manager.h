@@ -31,8 +31,9 @@ public:
 
     // Puts the trail at the world point under a screen point (pixels, origin bottom left).
     void MoveTrailToCursor(Vec2 screenPosition);
-    // Starts the pin unless it is already moving (a free pin also leaves the key-pin list).
-    static void StartPin(StickBarrier& pin);
+    // Starts the pin unless it is already moving (a free pin also leaves the key-pin list);
+    // true when it started.
+    static bool StartPin(StickBarrier& pin);
 
     void Describe(Fields& f) override;
     // First frame: makes the hidden "Mouse Trail" object.
