@@ -2,8 +2,8 @@
 
 #include "game/map_level_manager.h"
 #include "platform/content/content.h"
-#include "platform/core/scene_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -143,7 +143,8 @@ WinningOrders WinningOrders::Load(const std::string& levelFile) {
     ContentErrors errors;
     if (!Read(levelFile, out, errors)) {
         if (errors.empty()) {
-            log::Info(levelFile, ": no winning orders recorded in ", PathFor(levelFile), "; the level offers no hint");
+            log::Info(levelFile, ": no winning orders recorded in ", PathFor(levelFile),
+                      "; the level offers no hint");
         }
         for (const ContentError& e : errors) {
             log::Warning(e.ToString(), "; the level offers no hint");
@@ -153,7 +154,8 @@ WinningOrders WinningOrders::Load(const std::string& levelFile) {
     return out;
 }
 
-bool WinningOrders::FromJson(const Json& doc, const std::string& file, WinningOrders& out, ContentErrors& errors) {
+bool WinningOrders::FromJson(const Json& doc, const std::string& file, WinningOrders& out,
+                             ContentErrors& errors) {
     const size_t before = errors.size();
     WinningOrders read;
     if (!doc.is_object()) {
@@ -184,7 +186,8 @@ bool WinningOrders::FromJson(const Json& doc, const std::string& file, WinningOr
             const bool allKnown = std::all_of(order.begin(), order.end(),
                                               [&known](const std::string& m) { return known.count(m) > 0; });
             if (once.size() != order.size() || !allKnown) {
-                errors.push_back({file, {}, field, "an order names only the level's moves, each at most once"});
+                errors.push_back(
+                    {file, {}, field, "an order names only the level's moves, each at most once"});
                 continue;
             }
             read.wins.push_back(std::move(order));
@@ -199,7 +202,8 @@ bool WinningOrders::FromJson(const Json& doc, const std::string& file, WinningOr
 
 std::string WinningOrders::ToText() const {
     auto list = [](const std::vector<std::string>& names) { return Json(names).dump(); };
-    std::string text = "{\n  \"quest\": " + Json(quest).dump() + ",\n  \"moves\": " + list(moves) + ",\n  \"wins\": [";
+    std::string text =
+        "{\n  \"quest\": " + Json(quest).dump() + ",\n  \"moves\": " + list(moves) + ",\n  \"wins\": [";
     for (size_t i = 0; i < wins.size(); ++i) {
         text += (i == 0 ? "\n    " : ",\n    ") + list(wins[i]);
     }

@@ -16,9 +16,9 @@ class Transform;
 // what to pull next from where he stands, and the level tool reads it to draw the difficulty curve.
 //   { "quest": "COLLECT", "moves": ["GemPin", "LavaPin"], "wins": [["GemPin"], ["LavaPin", "GemPin"]] }
 struct WinningOrders {
-    std::string quest;                           // the layout's quest name, for the curve
-    std::vector<std::string> moves;              // every pin and rope of the level as play begins
-    std::vector<std::vector<std::string>> wins;  // the proven winning orders, each a list of move names
+    std::string quest;                          // the layout's quest name, for the curve
+    std::vector<std::string> moves;             // every pin and rope of the level as play begins
+    std::vector<std::vector<std::string>> wins; // the proven winning orders, each a list of move names
 
     // What the hint tells a player who has made `made` (pin and rope names, in order) so far.
     struct Advice {

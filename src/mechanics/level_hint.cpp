@@ -52,9 +52,9 @@ WinningOrders::Advice LevelHint::Advice() const {
 void LevelHint::Update(float dt) {
     LoadOrders();
     const GameManager* gm = GameManager::Instance;
-    const bool playing = gm != nullptr && !gm->PanelShowing() &&
-                         (gm->gameState == GameManager::GAMESTATE::BEGIN ||
-                          gm->gameState == GameManager::GAMESTATE::PLAYING);
+    const bool playing =
+        gm != nullptr && !gm->PanelShowing() &&
+        (gm->gameState == GameManager::GAMESTATE::BEGIN || gm->gameState == GameManager::GAMESTATE::PLAYING);
     SetActive(btnHint, playing && !m_orders.wins.empty());
     SetActive(videoBadge, !m_unlocked);
     if (!playing) {

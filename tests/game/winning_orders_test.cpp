@@ -1,7 +1,6 @@
 #include "game/winning_orders.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -75,13 +74,14 @@ TEST(WinningOrders, ItsTextReadsBackAndFaultsAreNamed) {
     EXPECT_EQ(WinningOrders::PathFor("levels/level_001.json"), "levels/wins/level_001.json");
 
     // A record is taken whole or not at all; `back` keeps what it held.
-    for (const char* broken : {R"([1, 2])", R"({"moves": ["A", "A"], "wins": []})",
-                               R"({"moves": ["A", "B"], "wins": [["A", "C"]]})",
-                               R"({"moves": ["A", "B"], "wins": [["A", "A"]]})",
-                               R"({"moves": ["A", "B"], "wins": [[]]})", R"({"moves": ["A"]})",
-                               R"({"moves": "A", "wins": [["A"]]})"}) {
+    for (const char* broken :
+         {R"([1, 2])", R"({"moves": ["A", "A"], "wins": []})",
+          R"({"moves": ["A", "B"], "wins": [["A", "C"]]})", R"({"moves": ["A", "B"], "wins": [["A", "A"]]})",
+          R"({"moves": ["A", "B"], "wins": [[]]})", R"({"moves": ["A"]})",
+          R"({"moves": "A", "wins": [["A"]]})"}) {
         ContentErrors faults;
-        EXPECT_FALSE(WinningOrders::FromJson(Json::parse(broken), "levels/wins/x.json", back, faults)) << broken;
+        EXPECT_FALSE(WinningOrders::FromJson(Json::parse(broken), "levels/wins/x.json", back, faults))
+            << broken;
         ASSERT_FALSE(faults.empty()) << broken;
         EXPECT_EQ(faults.front().file, "levels/wins/x.json");
         EXPECT_EQ(back, w);

@@ -10,7 +10,6 @@
 #include "support/game_harness.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 

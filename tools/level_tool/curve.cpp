@@ -8,9 +8,9 @@ namespace kast::level_tool {
 
 namespace {
 
-constexpr int kBarCap = 24;          // marks; a share of 1 in 720 (six moves, one order) takes 19
-constexpr double kRestDrop = 1.5;    // bits easier than the hardest of the levels just before
-constexpr size_t kRestLookBack = 3;  // levels
+constexpr int kBarCap = 24;         // marks; a share of 1 in 720 (six moves, one order) takes 19
+constexpr double kRestDrop = 1.5;   // bits easier than the hardest of the levels just before
+constexpr size_t kRestLookBack = 3; // levels
 
 } // namespace
 
@@ -30,18 +30,21 @@ CurvePoint PointFor(int level, bool tutorial, const WinningOrders& record) {
     return p;
 }
 
-std::string CurveHeader() { return "level  quest         moves  shortest  wins_share  difficulty"; }
+std::string CurveHeader() {
+    return "level  quest         moves  shortest  wins_share  difficulty";
+}
 
 std::string CurveLine(const CurvePoint& p, const std::vector<CurvePoint>& before) {
     char line[160];
     if (!p.recorded) {
-        std::snprintf(line, sizeof line, "%5d  no winning orders recorded (kast-level solve --level %d --write-solutions)",
+        std::snprintf(line, sizeof line,
+                      "%5d  no winning orders recorded (kast-level solve --level %d --write-solutions)",
                       p.level, p.level);
         return line;
     }
     const int marks = std::min(kBarCap, static_cast<int>(std::lround(2.0 * p.Difficulty())));
-    const std::string bar = std::string(static_cast<size_t>(marks), '#') +
-                            std::string(static_cast<size_t>(kBarCap - marks), ' ');
+    const std::string bar =
+        std::string(static_cast<size_t>(marks), '#') + std::string(static_cast<size_t>(kBarCap - marks), ' ');
     double hardest = 0.0;
     const size_t from = before.size() > kRestLookBack ? before.size() - kRestLookBack : 0;
     for (size_t i = from; i < before.size(); ++i) {
