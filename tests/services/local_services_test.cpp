@@ -45,9 +45,10 @@ TEST(AdNetworkSettings, AnOverrideSetsOneKeyOrSaysWhyNot) {
     AdNetworkSettings s;
     for (const Case& c :
          {Case{"latencyMs=0", true}, Case{"fillRate=0.25", true}, Case{"failureRate=1", true},
-          Case{"rewardSeconds=3", true}, Case{"appId=other-app", true}, Case{"testDevices=a,b,c", true},
-          Case{"fillRate=1.5", false}, Case{"latencyMs=fast", false}, Case{"latencyMs=-1", false},
-          Case{"speed=3", false}, Case{"latencyMs", false}, Case{"creatives=[]", false}}) {
+          Case{"rewardSeconds=0.1", true}, Case{"rewardSeconds=0.09", false}, Case{"rewardSeconds=3", true},
+          Case{"appId=other-app", true}, Case{"testDevices=a,b,c", true}, Case{"fillRate=1.5", false},
+          Case{"latencyMs=fast", false}, Case{"latencyMs=-1", false}, Case{"speed=3", false},
+          Case{"latencyMs", false}, Case{"creatives=[]", false}}) {
         std::string error;
         EXPECT_EQ(s.Override(c.text, error), c.ok) << c.text;
         EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;

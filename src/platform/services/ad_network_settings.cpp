@@ -15,7 +15,7 @@ namespace kast {
 namespace {
 using json = nlohmann::json;
 
-std::string Text(float v) {
+std::string Text(double v) {
     std::ostringstream out;
     out << v;
     return out.str();
@@ -38,7 +38,9 @@ void Read(const json& in, AdNetworkSettings& s,
             }
         }
     };
-    auto number = [&](const char* key, float& out, float min, float max) {
+    // Bounds are doubles, as the text was read: 0.1 as a float is a little above 0.1 and would
+    // refuse the very bound the message offers.
+    auto number = [&](const char* key, float& out, double min, double max) {
         if (auto it = in.find(key); it != in.end()) {
             double v = it->is_number() ? it->get<double>() : NAN;
             if (std::isfinite(v) && v >= min && v <= max) {
@@ -54,11 +56,11 @@ void Read(const json& in, AdNetworkSettings& s,
     text("rewardedId", s.rewardedId);
     text("deviceId", s.deviceId);
     whole("latencyMs", s.latencyMs, 0);
-    number("fillRate", s.fillRate, 0.0f, 1.0f);
-    number("failureRate", s.failureRate, 0.0f, 1.0f);
+    number("fillRate", s.fillRate, 0.0, 1.0);
+    number("failureRate", s.failureRate, 0.0, 1.0);
     whole("seed", s.seed, 0);
-    number("closeDelay", s.closeDelay, 0.0f, 60.0f);
-    number("rewardSeconds", s.rewardSeconds, 0.1f, 600.0f);
+    number("closeDelay", s.closeDelay, 0.0, 60.0);
+    number("rewardSeconds", s.rewardSeconds, 0.1, 600.0);
     if (auto it = in.find("testDevices"); it != in.end()) {
         bool ok = it->is_array() &&
                   std::all_of(it->begin(), it->end(), [](const json& d) { return d.is_string(); });
