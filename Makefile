@@ -59,8 +59,11 @@ soak: setup
 		build-asan/kast-soak --seeds $(SOAK_SEEDS); \
 	fi
 
+# bench_render also times the menu in a real window, on a virtual display.
 bench: build
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
+		case $$b in */bench_render) xvfb-run -a -s "-screen 0 1280x1024x24" $$b ;; *) $$b ;; esac; \
+	done
 
 clean:
 	rm -rf $(BUILD) build-asan
