@@ -1,8 +1,8 @@
 // What a frame costs to draw, against the least any frame can cost. For the menu and the heaviest
 // levels, at a phone's size and at twice it, the scene plays at 60 frames a second (a level plays
-// its recorded winning input, so pins fly and matter falls) and every few frames one is drawn
-// offscreen with the software renderer the screenshots use; the mean drawing time is set against
-// the floor: clearing the same surface and copying one plain picture over it. Then the menu runs in
+// its recorded winning input, so pins fly and matter falls) and every frame is drawn offscreen by
+// the software renderer the screenshots use, as a window draws them; the mean drawing time is set
+// against the floor: clearing the same surface and copying one plain picture over it. Then the menu runs in
 // a real window for a while and the CPU time it takes per second of wall time is printed; that
 // needs a display (run it under xvfb-run).
 //
@@ -48,7 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kWarmUp = 1.0f;      // seconds played before the first timed frame
 constexpr float kTimed = 3.0f;       // seconds over which frames are drawn and timed
-constexpr int kDrawEvery = 6;        // one frame drawn in this many
 constexpr int kFloorFrames = 20;
 constexpr int kFloorBatches = 5;
 constexpr double kIdleWarmUp = 1.0;  // seconds of window before the CPU is counted
@@ -142,9 +141,6 @@ double FrameMilliseconds(int level, Size size) {
     const int frames = static_cast<int>(kTimed / driver.frameTime());
     for (int i = 0; i < frames; ++i) {
         driver.Frame();
-        if (i % kDrawEvery != 0) {
-            continue;
-        }
         Color clear = Camera::main() != nullptr ? Camera::main()->backgroundColor : Color{0, 0, 0, 1};
         const auto start = Clock::now();
         renderer->BeginFrame(clear);
@@ -152,6 +148,7 @@ double FrameMilliseconds(int level, Size size) {
         renderer->EndFrame();
         total += Milliseconds(start, Clock::now());
         ++drawn;
+
     }
     return drawn > 0 ? total / drawn : 0.0;
 }

@@ -110,6 +110,11 @@ public:
     void Update(float dt) override;
     Bounds WorldBounds() const override;
     void Draw(Renderer& renderer, const Camera& camera) override;
+    // With no live particle it draws nothing, which never changes.
+    bool DrawKey(const Renderer& /*target*/, const Camera& /*camera*/, uint64_t& key) const override {
+        key = 0;
+        return m_particles.empty();
+    }
     void Describe(Fields& f) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/core/fields.h"
@@ -123,9 +124,24 @@ void RenderSystem::Render(Renderer& renderer) {
         }
         return a.sequence < b.sequence;
     });
-    for (const DrawKey& k : m_sorted) {
-        k.renderer->Draw(renderer, *cam);
+    // Each renderer's key, and where it may draw in pixels (the camera never turns the view).
+    const Affine2 toPixels = cam->WorldToPixelMatrix(renderer.Width(), renderer.Height());
+    m_items.resize(m_sorted.size());
+    for (size_t i = 0; i < m_sorted.size(); ++i) {
+        LayerCache::Item& item = m_items[i];
+        const RendererComponent& r = *m_sorted[i].renderer;
+        item.id = m_sorted[i].sequence;
+        item.still = r.DrawKey(renderer, *cam, item.key);
+        const Bounds b = r.WorldBounds();
+        const Vec2 p = toPixels.Apply(b.min);
+        const Vec2 q = toPixels.Apply(b.max);
+        // A pixel of slack for edges and outlines drawn at least a pixel wide.
+        item.bounds = {std::min(p.x, q.x) - 1.0f, std::min(p.y, q.y) - 1.0f, std::fabs(q.x - p.x) + 2.0f,
+                       std::fabs(q.y - p.y) + 2.0f};
     }
+    // The world starts the frame from the camera's background, as the app clears it.
+    m_backdrop.Draw(renderer, m_items, cam->backgroundColor,
+                    [this, &renderer, cam](size_t i) { m_sorted[i].renderer->Draw(renderer, *cam); });
 }
 
 } // namespace kast

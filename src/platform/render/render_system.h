@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/render/layer_cache.h"
 
 namespace kast {
 
@@ -12,7 +13,9 @@ class RendererComponent;
 class Camera;
 
 // Keeps the world's renderers: decides visibility every frame (geometry against the main
-// camera's view, so it works with no window) and draws them sorted.
+// camera's view, so it works with no window) and draws them sorted. What stays the same from
+// frame to frame (the background and its glow, the walls, pins at rest) is drawn once into a
+// cached backdrop that starts the frame; only what moves is drawn each frame.
 class RenderSystem : public WorldSystem {
 public:
     static RenderSystem& Of(World& world);
@@ -30,6 +33,8 @@ public:
         CloseHoles();
         return m_renderers;
     }
+    // How the backdrop has been drawn so far (tests).
+    const LayerCache& backdrop() const { return m_backdrop; }
 
 private:
     void CloseHoles();
@@ -43,6 +48,8 @@ private:
         RendererComponent* renderer;
     };
     std::vector<DrawKey> m_sorted;
+    std::vector<LayerCache::Item> m_items;
+    LayerCache m_backdrop;
     uint64_t m_nextSequence = 0;
 };
 

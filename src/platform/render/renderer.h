@@ -3,6 +3,7 @@
 #include "platform/core/math.h"
 #include "platform/render/pixel_buffer.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,14 @@ struct ScreenRect {
     float height = 0.0f;
 
     constexpr bool operator==(const ScreenRect&) const = default;
+    bool Empty() const { return !(width > 0.0f) || !(height > 0.0f); }
+    bool Overlaps(const ScreenRect& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    ScreenRect Union(const ScreenRect& o) const;
+    // What the two share (empty when nothing).
+    ScreenRect Intersect(const ScreenRect& o) const;
 };
 
 // One corner of a triangle for FillTriangles: position in screen pixels, colour interpolated
@@ -49,7 +58,16 @@ struct TextSize {
 // is reset by BeginFrame. Drawing calls never fail loudly: a degenerate shape draws nothing.
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A number no other renderer of this run has: owners of layers tell renderers apart by it
+    // (an address may come back for a new renderer).
+    uint64_t Serial() const { return m_serial; }
+    // The renderer with that serial while it exists, else nullptr (main thread only).
+    static Renderer* Live(uint64_t serial);
 
     // Size of the drawing surface in real pixels; for a window this follows resizes and high-DPI
     // scaling, and stays fixed from BeginFrame to EndFrame.
@@ -97,11 +115,41 @@ public:
     virtual PixelBuffer ReadPixels() = 0;
     // Writes ReadPixels() as a PNG; false (and a log line) when it cannot.
     virtual bool SavePng(const std::string& path) = 0;
+
+    // ---- cached layers ----
+    // A layer is a picture the size of the target kept from frame to frame, for what seldom
+    // changes: draws between BeginLayer and EndLayer land in it instead of the frame, and DrawLayer
+    // lays it over the frame just as drawing its contents there again would, translucency and
+    // added light included. Layers belong to the renderer that made them; a resize or a lost device
+    // empties them, and DrawLayer then says so, and the owner draws the contents again.
+    using LayerId = uint32_t; // 0 is no layer
+
+    // A new, empty layer; 0 when this renderer keeps no layers (its owner then draws everything
+    // every frame).
+    virtual LayerId CreateLayer() { return 0; }
+    virtual void DestroyLayer(LayerId /*layer*/) {}
+    // Later draws go into the layer, which starts filled with `base` (an opaque layer that stands
+    // for the start of a frame) or clear. With `update`, a layer that holds a picture keeps it
+    // outside that area: only the area is filled again, and every draw stays inside it. Clip and
+    // blend mode carry on. False, with draws still going to the frame, when the layer cannot be
+    // drawn into (or holds nothing to update).
+    virtual bool BeginLayer(LayerId /*layer*/, std::optional<Color> /*base*/,
+                            std::optional<ScreenRect> /*update*/ = std::nullopt) {
+        return false;
+    }
+    // Draws go to the frame again.
+    virtual void EndLayer() {}
+    // Lays the part of the layer inside `area` over the frame (an opaque layer replaces it); false
+    // when the layer holds nothing: never drawn, or emptied since.
+    virtual bool DrawLayer(LayerId /*layer*/, const ScreenRect& /*area*/) { return false; }
+
+private:
+    uint64_t m_serial;
 };
 
 enum class RendererKind {
     Window,  // an SDL window on the desktop or phone
-    Surface, // SDL's software renderer on an offscreen surface; needs no display
+    Surface, // the game's own software rasteriser in memory; needs no display
     Null,    // draws nothing, counts calls
 };
 

@@ -26,6 +26,13 @@ public:
     virtual Bounds WorldBounds() const = 0;
     // Draws in world units through the camera's mapping.
     virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+    // A key for everything Draw would put on `target` through `camera` now: the same key, the
+    // same pixels. False when the renderer cannot tell (it animates, or draws from state it does
+    // not show): it is then drawn every frame. Renderers that can tell are drawn once into the
+    // cached backdrop of the frame while they stay the same.
+    virtual bool DrawKey(const Renderer& /*target*/, const Camera& /*camera*/, uint64_t& /*key*/) const {
+        return false;
+    }
 
     bool isVisible() const { return m_visible; }
 

@@ -3,7 +3,6 @@
 #include "platform/core/log.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 
@@ -217,76 +216,27 @@ void SdlRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span
 }
 
 TextSize SdlRenderer::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
-    int bucket = FontLibrary::BucketSize(pixelSize);
-    if (bucket <= 0 || utf8.empty()) {
-        return {};
-    }
-    TTF_Font* font = m_fonts ? m_fonts->Get(bucket, bold) : nullptr;
-    if (font == nullptr) {
-        return FontLibrary::ApproximateSize(utf8, pixelSize);
-    }
-    float scale = pixelSize / static_cast<float>(bucket);
-    FontLibrary::SplitLines(utf8, m_lines);
-    int widest = 0;
-    for (std::string_view view : m_lines) {
-        int w = 0;
-        int h = 0;
-        m_lineText.assign(view);
-        if (!m_lineText.empty() && TTF_SizeUTF8(font, m_lineText.c_str(), &w, &h) == 0) {
-            widest = std::max(widest, w);
-        }
-    }
-    float lines = static_cast<float>(m_lines.size());
-    float height = (lines - 1.0f) * static_cast<float>(TTF_FontLineSkip(font)) +
-                   static_cast<float>(TTF_FontHeight(font));
-    return {static_cast<float>(widest) * scale, height * scale};
+    return m_fonts ? m_block.Measure(*m_fonts, utf8, pixelSize, bold) : TextSize{};
 }
 
 void SdlRenderer::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                            HAlign hAlign, VAlign vAlign, bool bold) {
-    int bucket = FontLibrary::BucketSize(pixelSize);
-    if (m_renderer == nullptr || !m_text || bucket <= 0 || utf8.empty() || ClippedAway() || color.a <= 0.0f) {
+    if (m_renderer == nullptr || !m_text || ClippedAway() || color.a <= 0.0f ||
+        !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
         return;
-    }
-    TTF_Font* font = m_fonts->Get(bucket, bold);
-    if (font == nullptr) {
-        return;
-    }
-    const float scale = pixelSize / static_cast<float>(bucket);
-    const bool exact = static_cast<float>(bucket) == pixelSize;
-    FontLibrary::SplitLines(utf8, m_lines);
-    const float lineSkip = static_cast<float>(TTF_FontLineSkip(font)) * scale;
-    const float blockHeight =
-        static_cast<float>(m_lines.size() - 1) * lineSkip + static_cast<float>(TTF_FontHeight(font)) * scale;
-    float top = y;
-    if (vAlign == VAlign::Middle) {
-        top -= blockHeight * 0.5f;
-    } else if (vAlign == VAlign::Bottom) {
-        top -= blockHeight;
     }
     const SDL_Color tint = ToSdl(color);
-    for (size_t k = 0; k < m_lines.size(); ++k) {
-        if (m_lines[k].empty()) {
+    const std::vector<std::string_view>& lines = m_block.lines();
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty()) {
             continue;
         }
-        const TextTextureCache::Line* line = m_text->Get(m_lines[k], bucket, bold);
+        const TextTextureCache::Line* line = m_text->Get(lines[k], m_block.bucket(), bold);
         if (line == nullptr || line->texture == nullptr) {
             continue;
         }
-        float w = static_cast<float>(line->width) * scale;
-        float h = static_cast<float>(line->height) * scale;
-        float left = x;
-        if (hAlign == HAlign::Center) {
-            left -= w * 0.5f;
-        } else if (hAlign == HAlign::Right) {
-            left -= w;
-        }
-        SDL_FRect dst{left, top + static_cast<float>(k) * lineSkip, w, h};
-        if (exact) {
-            // Unscaled glyphs stay sharp only on whole pixels.
-            dst.x = std::round(dst.x);
-            dst.y = std::round(dst.y);
-        }
+        const ScreenRect r = m_block.LineRect(k, line->width, line->height);
+        const SDL_FRect dst{r.x, r.y, r.width, r.height};
         SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(line->texture, tint.a);
         SDL_SetTextureBlendMode(line->texture, ToSdl(m_blend));

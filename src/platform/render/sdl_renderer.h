@@ -3,6 +3,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shape_mesh.h"
+#include "platform/render/text_block.h"
 #include "platform/render/text_texture_cache.h"
 
 #include <memory>
@@ -98,8 +99,7 @@ private:
 
     ShapeMesh m_mesh;
     std::vector<SDL_Vertex> m_sdlVertices;
-    std::vector<std::string_view> m_lines;
-    std::string m_lineText; // one line, zero-terminated for SDL_ttf
+    TextBlock m_block;
     std::unique_ptr<FontLibrary> m_fonts;
     std::unique_ptr<TextTextureCache> m_text;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_hash.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shape_paths.h"
 #include "platform/render/sprite_library.h"
@@ -121,6 +122,32 @@ bool ShapeRenderer::RefreshPattern() {
     std::vector<Vec2> outline;
     LocalOutline(outline);
     m_pattern.Build(pattern, outline, patternScale, seed);
+    return true;
+}
+
+bool ShapeRenderer::DrawKey(const Renderer& target, const Camera& camera, uint64_t& key) const {
+    // Every field Draw reads, and where it lands on the target.
+    DrawHash h;
+    h.Matrix(camera.WorldToPixelMatrix(target.Width(), target.Height()) * transform().WorldMatrix());
+    h.Value(kind);
+    h.Point(size);
+    h.Float(radius);
+    h.Points(points);
+    h.Float(lineWidth);
+    h.Value(closed);
+    h.Colour(color);
+    h.Colour(outlineColor);
+    h.Float(outlineWidth);
+    h.Value(gradient);
+    h.Colour(topColor);
+    h.Colour(bottomColor);
+    h.Value(pattern);
+    h.Colour(patternColor);
+    h.Float(patternScale);
+    h.Value(seed);
+    h.Colour(glowColor);
+    h.Float(glowRadius);
+    key = h.Digest();
     return true;
 }
 

@@ -46,6 +46,7 @@ public:
 
     Bounds WorldBounds() const override;
     void Draw(Renderer& renderer, const Camera& camera) override;
+    bool DrawKey(const Renderer& target, const Camera& camera, uint64_t& key) const override;
     void Describe(Fields& f) override;
 
     // The closed outline of an area shape in local units (empty for a line strip or too few points).

@@ -17,6 +17,7 @@ namespace {
 
 struct Library {
     std::map<std::string, VectorSprite, std::less<>> sprites;
+    uint64_t generation = 0; // raised whenever a sprite is added or replaced
     std::set<std::string, std::less<>> reportedMissing;
     bool loaded = false; // a first Find loads the game's sprite file
 };
@@ -253,6 +254,7 @@ bool SpriteLibrary::Load(const std::string& relativePath) {
         lib.reportedMissing.erase(sprite.name);
         lib.sprites[sprite.name] = std::move(sprite);
     }
+    ++lib.generation;
     return all;
 }
 
@@ -275,6 +277,11 @@ void SpriteLibrary::Add(VectorSprite sprite) {
     lib.reportedMissing.erase(sprite.name);
     std::string name = sprite.name;
     lib.sprites[name] = std::move(sprite);
+    ++lib.generation;
+}
+
+uint64_t SpriteLibrary::Generation() {
+    return TheLibrary().generation;
 }
 
 void DrawShapes(Renderer& renderer, std::span<const ShapeAttachment> shapes, const Affine2& toPixels,

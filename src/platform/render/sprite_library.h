@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     // Null (and one log line per name) when there is no such sprite.
     static const VectorSprite* Find(std::string_view name);
     static void Add(VectorSprite sprite);
+    // Raised whenever a sprite is added or replaced: a found sprite's shapes stay as they were
+    // while it is unchanged.
+    static uint64_t Generation();
 };
 
 // Draws shapes given in their own space through `toPixels` (that space to renderer pixels),

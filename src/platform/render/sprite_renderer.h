@@ -2,6 +2,8 @@
 
 #include "platform/render/renderer_component.h"
 
+#include "platform/core/transform.h"
+
 #include <string>
 
 namespace kast {
@@ -24,7 +26,12 @@ public:
 
     Bounds WorldBounds() const override;
     void Draw(Renderer& renderer, const Camera& camera) override;
+    bool DrawKey(const Renderer& target, const Camera& camera, uint64_t& key) const override;
     void Describe(Fields& f) override;
+
+private:
+    // The sprite's own box to the target's pixels.
+    Affine2 ToPixels(const VectorSprite& s, const Renderer& target, const Camera& camera) const;
 };
 
 } // namespace kast

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/render/text_line_cache.h"
+
 #include <cstddef>
-#include <list>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -13,9 +12,8 @@ namespace kast {
 
 class FontLibrary;
 
-// Lines of text rasterised once into white textures and tinted when drawn, so a label redrawn
-// every frame costs one texture copy. Bounded by entry count and by texture bytes; the line used
-// least recently goes first.
+// Lines of text rasterised once into white textures of an SDL renderer and tinted when drawn, so
+// a label redrawn every frame costs one texture copy.
 class TextTextureCache {
 public:
     struct Line {
@@ -27,36 +25,25 @@ public:
 
     // Textures are made on `renderer`, which must outlive the cache.
     TextTextureCache(SDL_Renderer* renderer, FontLibrary& fonts, size_t maxEntries = 512,
-                     size_t maxBytes = size_t{48} << 20);
-    ~TextTextureCache();
-    TextTextureCache(const TextTextureCache&) = delete;
-    TextTextureCache& operator=(const TextTextureCache&) = delete;
+                     size_t maxBytes = size_t{48} << 20)
+        : m_renderer(renderer), m_fonts(fonts), m_lines(*this, maxEntries, maxBytes) {}
 
     // The line at a font bucket size; nullptr when no font is available or SDL fails.
-    const Line* Get(std::string_view line, int bucketSize, bool bold);
+    const Line* Get(std::string_view line, int bucketSize, bool bold) { return m_lines.Get(line, bucketSize, bold); }
     // Drops every texture (after the renderer lost them, or to free memory).
-    void Clear();
-
-    size_t Entries() const { return m_entries.size(); }
-    size_t Bytes() const { return m_bytes; }
+    void Clear() { m_lines.Clear(); }
+    size_t Entries() const { return m_lines.Entries(); }
+    size_t Bytes() const { return m_lines.Bytes(); }
 
 private:
-    struct Entry {
-        std::string key;
-        Line line;
+    struct Traits {
+        static bool Make(TextTextureCache& self, std::string_view text, int bucketSize, bool bold, Line& out);
+        static void Release(TextTextureCache& self, Line& line);
     };
-
-    void Evict();
 
     SDL_Renderer* m_renderer;
     FontLibrary& m_fonts;
-    size_t m_maxEntries;
-    size_t m_maxBytes;
-    size_t m_bytes = 0;
-    std::list<Entry> m_entries; // most recently used at the front
-    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
-    std::string m_key; // reused to look lines up without allocating
-    int m_failures = 0;
+    TextLineCache<Line, TextTextureCache, Traits> m_lines;
 };
 
 } // namespace kast

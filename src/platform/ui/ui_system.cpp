@@ -85,23 +85,46 @@ std::vector<Canvas*> UISystem::canvases() const {
 void UISystem::Render(Renderer& renderer) {
     auto w = static_cast<float>(renderer.Width());
     auto h = static_cast<float>(renderer.Height());
+    m_recording = m_cache.Supports(renderer);
+    Renderer* target = &renderer;
+    if (m_recording) {
+        m_list.Reset(renderer);
+        m_recorded.clear();
+        m_itemIds.clear();
+        target = &m_list;
+    }
     for (Canvas* canvas : canvases()) {
         if (canvas->ScaleFor(w, h) <= 0.0f) {
             continue;
         }
         UIDrawContext base;
-        base.renderer = &renderer;
+        base.renderer = target;
         base.canvas = canvas;
         base.clipStack = &m_clipStack;
         m_clipStack.clear();
-        renderer.ClearClip();
+        target->ClearClip();
         m_canvasToPixels = canvas->CanvasToPixelMatrix(w, h);
         DrawNode(canvas->gameObject(), {}, true, 1.0f, Color{}, base);
         if (!m_clipStack.empty()) {
             m_clipStack.clear();
-            renderer.ClearClip();
+            target->ClearClip();
         }
     }
+    if (!m_recording) {
+        return;
+    }
+    m_items.resize(m_recorded.size());
+    for (size_t i = 0; i < m_recorded.size(); ++i) {
+        m_items[i].id = m_itemIds[i];
+        m_items[i].still = true; // a recording says all it draws
+        m_items[i].key = m_recorded[i].hash;
+        m_items[i].bounds = m_recorded[i].bounds;
+    }
+    m_cache.Draw(renderer, m_items, std::nullopt, [this, &renderer](size_t i) {
+        m_list.Replay(m_recorded[i].first, m_recorded[i].end, renderer);
+    });
+    renderer.ClearClip();
+    renderer.SetBlendMode(BlendMode::Normal);
 }
 
 void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, float alpha, Color tint,
@@ -135,7 +158,14 @@ void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, floa
 
     bool clips = false;
     ForEachUIComponent(o, [&](UIComponent& c) {
-        c.Draw(ctx);
+        if (m_recording) {
+            m_list.BeginItem();
+            c.Draw(ctx);
+            m_recorded.push_back(m_list.EndItem());
+            m_itemIds.push_back(reinterpret_cast<uintptr_t>(&c));
+        } else {
+            c.Draw(ctx);
+        }
         clips = clips || c.ClipsChildren();
     });
     clips = clips && ctx.widget != nullptr;

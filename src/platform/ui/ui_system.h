@@ -3,6 +3,8 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/layer_cache.h"
 #include "platform/render/renderer.h"
 
 #include <cstdint>
@@ -23,7 +25,8 @@ struct UILook;
 // asks ConsumedPointer() and ignores presses the UI took.
 //
 // World::Render draws it after the world's renderers (RenderOrder), so the app needs no call of
-// its own. Pointer routing runs once per frame, at the first question asked in the frame or, if
+// its own. On a renderer that keeps layers, each frame is first recorded; what every widget draws
+// is compared with last frame, and the widgets that did not change come from one cached picture. Pointer routing runs once per frame, at the first question asked in the frame or, if
 // nobody asks, after LateUpdate.
 class UISystem : public WorldSystem {
 public:
@@ -84,6 +87,13 @@ private:
     Press m_press;
     std::vector<ScreenRect> m_clipStack;
     Affine2 m_canvasToPixels; // of the canvas being drawn
+    // The frame as recorded: one item per component's draw, and the picture of the still ones.
+    bool m_recording = false;
+    DrawList m_list;
+    std::vector<DrawList::Item> m_recorded;
+    std::vector<uint64_t> m_itemIds; // the component that drew each recorded item
+    std::vector<LayerCache::Item> m_items;
+    LayerCache m_cache;
 };
 
 } // namespace kast

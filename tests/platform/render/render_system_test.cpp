@@ -1,8 +1,14 @@
+#include "game/game_manager.h"
 #include "platform/core/scene_object.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer_component.h"
+#include "platform/render/software_renderer.h"
+#include "platform/ui/ui_system.h"
 #include "render_test_scene.h"
+#include "support/game_harness.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,6 +16,69 @@
 
 namespace kast {
 namespace {
+
+// Pixels whose channels differ by more than a rounding step.
+int PixelsOff(const PixelBuffer& a, const PixelBuffer& b) {
+    if (a.rgba.size() != b.rgba.size()) {
+        return -1;
+    }
+    int off = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > 2) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+void Draw(World& world, Renderer& renderer) {
+    Camera* cam = Camera::main();
+    renderer.BeginFrame(cam != nullptr ? cam->backgroundColor : Color{0, 0, 0, 1});
+    world.Render(renderer);
+    renderer.EndFrame();
+}
+
+TEST(RenderSystem, ALevelDrawnFromItsCachesLooksAsDrawnAfresh) {
+    GameHarness h;
+    Screen::width = 180;
+    Screen::height = 320;
+    ASSERT_TRUE(h.LoadScene(GameManager::kPlayScene));
+    auto cached = SoftwareRenderer::Create(180, 320);
+    // Every frame drawn, as in a window: the level settles, its left pin is pulled and flies out,
+    // the gems fall onto the hero, the win panel shows and the camera closes in.
+    struct Moment {
+        float seconds;
+        const char* what;
+    };
+    const Moment moments[] = {{1.1f, "the level at rest"}, {1.5f, "a pin flying out"}, {7.0f, "the win panel"}};
+    double t = 0.0;
+    bool tapped = false;
+    for (const Moment& m : moments) {
+        while (t < m.seconds) {
+            if (!tapped && t >= 1.2) {
+                Input::PointerDown(Driver::WorldToScreen({-1.25f, -0.55f}));
+                tapped = true;
+            } else if (tapped && Input::GetMouseButton()) {
+                Input::PointerUp(Driver::WorldToScreen({-1.25f, -0.55f}));
+            }
+            h.Frames(1);
+            t += h.driver().frameTime();
+            Draw(h.world(), *cached);
+        }
+        SCOPED_TRACE(m.what);
+        auto fresh = SoftwareRenderer::Create(180, 320);
+        Draw(h.world(), *fresh);
+        EXPECT_EQ(PixelsOff(cached->ReadPixels(), fresh->ReadPixels()), 0);
+    }
+    ASSERT_NE(GameManager::Instance, nullptr);
+    EXPECT_EQ(GameManager::Instance->panelLook(), GameManager::PanelLook::Win);
+    // The walls and the background came from the cache nearly all the time.
+    const LayerCache& backdrop = RenderSystem::Of(h.world()).backdrop();
+    EXPECT_GT(backdrop.served() + backdrop.mended(), backdrop.direct() + backdrop.rebuilt());
+}
 
 // Writes its object's name down when drawn.
 class NameDrawer : public RendererComponent {

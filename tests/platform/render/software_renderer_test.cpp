@@ -1,5 +1,5 @@
 #include "platform/core/log.h"
-#include "platform/render/sdl_surface_renderer.h"
+#include "platform/render/software_renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -60,7 +60,7 @@ void CaptureLog(log::Level level, std::string_view text) {
 class SurfaceRenderer : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer = SdlSurfaceRenderer::Create(200, 200);
+        renderer = SoftwareRenderer::Create(200, 200);
         ASSERT_NE(renderer, nullptr);
         renderer->BeginFrame(kClear);
     }
@@ -70,7 +70,7 @@ protected:
         return renderer->ReadPixels();
     }
     Rgba8 clear = Rgba8::From(kClear);
-    std::unique_ptr<SdlSurfaceRenderer> renderer;
+    std::unique_ptr<SoftwareRenderer> renderer;
 };
 
 TEST_F(SurfaceRenderer, HasItsSizeAndClearsToTheColour) {
@@ -116,7 +116,8 @@ TEST_F(SurfaceRenderer, WideLineCoversItsPath) {
     PixelBuffer pixels = Finish();
     for (size_t s = 0; s + 1 < path.size(); ++s) {
         Vec2 normal = Vec2{-(path[s + 1] - path[s]).y, (path[s + 1] - path[s]).x}.Normalized();
-        for (float t = 0.0f; t <= 1.0f; t += 0.05f) {
+        // Sampled clear of the square-cut ends, where a point half a pixel out is off the line.
+        for (float t = 0.05f; t <= 0.96f; t += 0.05f) {
             Vec2 p = Vec2::Lerp(path[s], path[s + 1], t);
             for (float side : {-3.5f, 0.0f, 3.5f}) {
                 Vec2 q = p + normal * side;
@@ -382,8 +383,8 @@ TEST_F(SurfaceRenderer, ReadPixelsKeepsTheFinishedFrameAndSavePngWritesIt) {
 }
 
 TEST(SurfaceRendererCreate, RejectsSizesWithNoPixels) {
-    EXPECT_EQ(SdlSurfaceRenderer::Create(0, 100), nullptr);
-    EXPECT_EQ(SdlSurfaceRenderer::Create(100, -1), nullptr);
+    EXPECT_EQ(SoftwareRenderer::Create(0, 100), nullptr);
+    EXPECT_EQ(SoftwareRenderer::Create(100, -1), nullptr);
     std::unique_ptr<Renderer> made = CreateRenderer(RendererKind::Surface, 64, 32, "unused");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Width(), 64);

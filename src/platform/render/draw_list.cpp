@@ -1,0 +1,221 @@
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kast {
+
+void DrawList::Reset(Renderer& target) {
+    m_target = &target;
+    m_commands.clear();
+    m_vertices.clear();
+    m_indices.clear();
+    m_textCount = 0;
+    m_itemStart = 0;
+    m_clip.reset();
+    m_blend = BlendMode::Normal;
+}
+
+void DrawList::BeginItem() {
+    m_itemStart = m_commands.size();
+    m_itemHash = DrawHash();
+    m_itemBounds = {};
+}
+
+DrawList::Item DrawList::EndItem() {
+    Item item{m_itemStart, m_commands.size(), m_itemHash.Digest(), m_itemBounds};
+    m_itemStart = m_commands.size(); // nothing after joins this item's batches
+    return item;
+}
+
+void DrawList::StateTo(DrawHash& hash) const {
+    hash.Value(m_blend);
+    hash.Value(m_clip.has_value());
+    if (m_clip) {
+        hash.Float(m_clip->x);
+        hash.Float(m_clip->y);
+        hash.Float(m_clip->width);
+        hash.Float(m_clip->height);
+    }
+}
+
+void DrawList::Touch(ScreenRect box) {
+    if (m_clip) {
+        box = box.Intersect(*m_clip);
+    }
+    m_itemBounds = m_itemBounds.Union(box);
+}
+
+DrawList::Command* DrawList::OpenBatch() {
+    if (m_commands.size() <= m_itemStart) {
+        return nullptr;
+    }
+    Command& last = m_commands.back();
+    if (last.kind != Command::Kind::Triangles || last.blend != m_blend || last.clip != m_clip) {
+        return nullptr;
+    }
+    return &last;
+}
+
+void DrawList::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+    const size_t count = vertices.size();
+    const size_t triangleCorners = indices.empty() ? count - count % 3 : indices.size() - indices.size() % 3;
+    if (triangleCorners == 0) {
+        return;
+    }
+    for (size_t k = 0; k < triangleCorners && !indices.empty(); ++k) {
+        if (indices[k] < 0 || static_cast<size_t>(indices[k]) >= count) {
+            return; // refused whole, as a renderer would
+        }
+    }
+    Command* batch = OpenBatch();
+    if (batch == nullptr) {
+        Command c;
+        c.kind = Command::Kind::Triangles;
+        c.blend = m_blend;
+        c.clip = m_clip;
+        c.firstVertex = m_vertices.size();
+        c.firstIndex = m_indices.size();
+        m_commands.push_back(c);
+        batch = &m_commands.back();
+        StateTo(m_itemHash);
+    }
+    const int base = static_cast<int>(batch->vertexCount);
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    if (indices.empty()) {
+        for (size_t k = 0; k < triangleCorners; ++k) {
+            m_indices.push_back(base + static_cast<int>(k));
+        }
+    } else {
+        for (size_t k = 0; k < triangleCorners; ++k) {
+            m_indices.push_back(base + indices[k]);
+        }
+    }
+    batch->vertexCount += count;
+    batch->indexCount += triangleCorners;
+    m_itemHash.Bytes(vertices.data(), vertices.size_bytes());
+    m_itemHash.Bytes(m_indices.data() + (m_indices.size() - triangleCorners), triangleCorners * sizeof(int));
+    Vec2 lo = vertices[0].position;
+    Vec2 hi = lo;
+    for (const ColorVertex& v : vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+    }
+    Touch({lo.x - 1.0f, lo.y - 1.0f, hi.x - lo.x + 2.0f, hi.y - lo.y + 2.0f});
+}
+
+void DrawList::FillPolygon(std::span<const Vec2> points, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddPolygon(points, color);
+    AddMesh();
+}
+
+void DrawList::FillCircle(Vec2 center, float radius, Color color, int segments) {
+    m_mesh.Clear();
+    m_mesh.AddCircle(center, radius, color, segments);
+    AddMesh();
+}
+
+void DrawList::FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) {
+    m_mesh.Clear();
+    m_mesh.AddSoftCircle(center, radius, innerColor, outerColor);
+    AddMesh();
+}
+
+void DrawList::FillRect(float x, float y, float w, float h, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddRect(x, y, w, h, color);
+    AddMesh();
+}
+
+void DrawList::FillRoundedRect(float x, float y, float w, float h, float radius, Color color) {
+    m_mesh.Clear();
+    m_mesh.AddRoundedRect(x, y, w, h, radius, color);
+    AddMesh();
+}
+
+void DrawList::LineStrip(std::span<const Vec2> points, float width, Color color, bool closed) {
+    m_mesh.Clear();
+    m_mesh.AddLineStrip(points, width, color, closed);
+    AddMesh();
+}
+
+void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color, HAlign hAlign,
+                        VAlign vAlign, bool bold) {
+    if (utf8.empty() || !(pixelSize > 0.0f) || color.a <= 0.0f) {
+        return;
+    }
+    if (m_textCount == m_texts.size()) {
+        m_texts.emplace_back();
+    }
+    TextCommand& t = m_texts[m_textCount];
+    t.utf8.assign(utf8);
+    t.x = x;
+    t.y = y;
+    t.pixelSize = pixelSize;
+    t.color = color;
+    t.hAlign = hAlign;
+    t.vAlign = vAlign;
+    t.bold = bold;
+    Command c;
+    c.kind = Command::Kind::Text;
+    c.blend = m_blend;
+    c.clip = m_clip;
+    c.text = m_textCount++;
+    m_commands.push_back(c);
+
+    StateTo(m_itemHash);
+    m_itemHash.Text(utf8);
+    m_itemHash.Point({x, y});
+    m_itemHash.Float(pixelSize);
+    m_itemHash.Colour(color);
+    m_itemHash.Value(hAlign);
+    m_itemHash.Value(vAlign);
+    m_itemHash.Value(bold);
+    // Where the text can ink: its measured box at the anchor, with room for overhanging glyphs.
+    const TextSize size = MeasureText(utf8, pixelSize, bold);
+    float left = x;
+    if (hAlign == HAlign::Center) {
+        left -= size.width * 0.5f;
+    } else if (hAlign == HAlign::Right) {
+        left -= size.width;
+    }
+    float top = y;
+    if (vAlign == VAlign::Middle) {
+        top -= size.height * 0.5f;
+    } else if (vAlign == VAlign::Bottom) {
+        top -= size.height;
+    }
+    const float slack = 2.0f + pixelSize * 0.1f;
+    Touch({left - slack, top - slack, size.width + 2.0f * slack, size.height + 2.0f * slack});
+}
+
+TextSize DrawList::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
+    return m_target != nullptr ? m_target->MeasureText(utf8, pixelSize, bold) : TextSize{};
+}
+
+void DrawList::Replay(size_t first, size_t end, Renderer& target) const {
+    end = std::min(end, m_commands.size());
+    for (size_t i = first; i < end; ++i) {
+        const Command& c = m_commands[i];
+        if (target.GetBlendMode() != c.blend) {
+            target.SetBlendMode(c.blend);
+        }
+        if (target.Clip() != c.clip) {
+            if (c.clip) {
+                target.SetClip(*c.clip);
+            } else {
+                target.ClearClip();
+            }
+        }
+        if (c.kind == Command::Kind::Triangles) {
+            target.FillTriangles(std::span<const ColorVertex>(m_vertices.data() + c.firstVertex, c.vertexCount),
+                                 std::span<const int>(m_indices.data() + c.firstIndex, c.indexCount));
+        } else {
+            const TextCommand& t = m_texts[c.text];
+            target.DrawText(t.utf8, t.x, t.y, t.pixelSize, t.color, t.hAlign, t.vAlign, t.bold);
+        }
+    }
+}
+
+} // namespace kast
