@@ -7,7 +7,7 @@
 // needs a display (run it under xvfb-run).
 //
 //   case=NAME size=WxH frame_ms=F floor_ms=B ratio=R
-//   case=idle_menu cpu_per_second=C
+//   case=idle_menu cpu_per_second=C frames_per_second=F
 //
 // Usage: bench_render [--levels N,N,...] [--skip-window]
 
@@ -184,8 +184,9 @@ Uint32 StopWindow(Uint32 /*interval*/, void* param) {
     return 0;
 }
 
-// CPU seconds per wall second of the menu standing still in a real window; negative with no display.
-double IdleMenuCpuPerSecond() {
+// CPU seconds per wall second of the menu standing still in a real window, and the frames it ran
+// per second (so a run that paused counts for nothing); negative with no display.
+double IdleMenuCpuPerSecond(double& framesPerSecond) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "bench_render: no display for the window case: %s\n", SDL_GetError());
         return -1.0;
@@ -199,7 +200,11 @@ double IdleMenuCpuPerSecond() {
     IdleProbe probe;
     SDL_AddTimer(static_cast<Uint32>(kIdleWarmUp * 1000), &StartCounting, &probe);
     SDL_AddTimer(static_cast<Uint32>((kIdleWarmUp + kIdleSeconds) * 1000), &StopWindow, &probe);
+    const uint64_t firstFrame = Time::frameCount;
+    const auto opened = Clock::now();
     app.RunWindow("Kast bench");
+    framesPerSecond = static_cast<double>(Time::frameCount - firstFrame) /
+                      std::chrono::duration<double>(Clock::now() - opened).count();
     const double wall = std::chrono::duration<double>(probe.wallEnd - probe.wallStart).count();
     return wall > 0.0 ? (probe.cpuEnd - probe.cpuStart) / wall : -1.0;
 }
@@ -262,9 +267,10 @@ int main(int argc, char** argv) {
         }
     }
     if (window) {
-        const double cpu = IdleMenuCpuPerSecond();
+        double fps = 0.0;
+        const double cpu = IdleMenuCpuPerSecond(fps);
         if (cpu >= 0.0) {
-            std::printf("case=idle_menu cpu_per_second=%.3f\n", cpu);
+            std::printf("case=idle_menu cpu_per_second=%.3f frames_per_second=%.1f\n", cpu, fps);
         } else {
             std::printf("case=idle_menu skipped (no display)\n");
         }

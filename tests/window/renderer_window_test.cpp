@@ -104,5 +104,82 @@ TEST(SdlWindowRenderer, FollowsTheWindowWhenItIsResized) {
     EXPECT_EQ(frame.At(frame.width - 20, frame.height - 2), (Rgba8{0, 0, 0, 255}));
 }
 
+// Pumps the window's events, so that it settles before a frame is looked at.
+void Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+}
+
+TEST(SdlWindowRenderer, LayersComposeAsDrawingWouldAndAFrameOfTheSameLayersIsNotShownAgain) {
+    std::unique_ptr<SdlWindowRenderer> renderer = SdlWindowRenderer::Create(200, 200, "Kast layer test");
+    ASSERT_NE(renderer, nullptr) << "needs a display: run under xvfb-run";
+    auto shapes = [](Renderer& r) {
+        r.FillCircle({100, 100}, 60, Color::Hex(0x40A0FF, 0.6f));
+        r.SetBlendMode(BlendMode::Additive);
+        r.FillSoftCircle({80, 80}, 50, Color::Hex(0xFF6020, 0.8f), Color::Hex(0xFF6020, 0.0f));
+        r.SetBlendMode(BlendMode::Normal);
+    };
+    auto background = [](Renderer& r) {
+        r.BeginFrame(Color::Hex(0x203040));
+        r.FillRect(0, 0, 100, 200, Color::Hex(0xC08020));
+    };
+    Pump();
+    background(*renderer);
+    shapes(*renderer);
+    renderer->EndFrame();
+    const PixelBuffer straight = renderer->ReadPixels();
+
+    const Renderer::LayerId backdrop = renderer->CreateLayer();
+    const Renderer::LayerId overlay = renderer->CreateLayer();
+    ASSERT_NE(backdrop, 0u);
+    const ScreenRect all{0, 0, static_cast<float>(renderer->Width()), static_cast<float>(renderer->Height())};
+    // The background as an opaque layer, the shapes as a clear one over it.
+    renderer->BeginFrame(Color::Hex(0x203040));
+    ASSERT_TRUE(renderer->BeginLayer(backdrop, Color::Hex(0x203040)));
+    renderer->FillRect(0, 0, 100, 200, Color::Hex(0xC08020));
+    renderer->EndLayer();
+    const bool translucent = renderer->BeginLayer(overlay, std::nullopt);
+    if (translucent) {
+        shapes(*renderer);
+        renderer->EndLayer();
+    }
+    ASSERT_TRUE(renderer->DrawLayer(backdrop, all));
+    if (translucent) {
+        ASSERT_TRUE(renderer->DrawLayer(overlay, all));
+    } else {
+        shapes(*renderer); // a renderer without premultiplied blending draws these directly
+    }
+    renderer->EndFrame();
+    const PixelBuffer layered = renderer->ReadPixels();
+    ASSERT_EQ(layered.rgba.size(), straight.rgba.size());
+    int off = 0;
+    for (size_t i = 0; i < layered.rgba.size(); ++i) {
+        off += std::abs(layered.rgba[i] - straight.rgba[i]) > 3 ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0);
+
+    // The same layers again: nothing new to show.
+    const int shown = renderer->ShownFrames();
+    for (int i = 0; i < 3; ++i) {
+        Pump();
+        renderer->BeginFrame(Color::Hex(0x203040));
+        renderer->DrawLayer(backdrop, all);
+        if (translucent) {
+            renderer->DrawLayer(overlay, all);
+        }
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(renderer->ShownFrames(), shown);
+    EXPECT_EQ(renderer->ReadPixels().rgba, layered.rgba) << "the picture kept is the frame";
+    // Something drawn of its own is shown.
+    renderer->BeginFrame(Color::Hex(0x203040));
+    renderer->DrawLayer(backdrop, all);
+    renderer->FillRect(150, 150, 20, 20, Color::Hex(0xFFFFFF));
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->ShownFrames(), shown + 1);
+    EXPECT_EQ(renderer->ReadPixels().At(160, 160), (Rgba8{255, 255, 255, 255}));
+}
+
 } // namespace
 } // namespace kast

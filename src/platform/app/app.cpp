@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cmath>
 
+#include "platform/app/frame_pacer.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_library.h"
 #include "platform/content/content.h"
@@ -16,6 +17,7 @@
 #include "platform/input/back_button.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/sdl_window_renderer.h"
 
 namespace kast {
 
@@ -27,6 +29,20 @@ bool ParseInt(const char* text, long long& out) {
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
+}
+
+bool IsPointerEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ParseFloat(const char* text, float& out) {
@@ -219,6 +235,10 @@ void App::HandleEvents(bool& running) {
         return Vec2{x * sx, static_cast<float>(Screen::height) - y * sy};
     };
     while (SDL_PollEvent(&e) != 0) {
+        // Window and system events, and the fullscreen keys; touches wait while the game is paused.
+        if (m_window.Handle(e, m_world) || (!m_window.Playing() && IsPointerEvent(e))) {
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             running = false;
@@ -268,31 +288,6 @@ void App::HandleEvents(bool& running) {
                 }
             }
             break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                m_world.BroadcastApplicationFocus(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                m_world.BroadcastApplicationFocus(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_paused) {
-                m_paused = true;
-                m_world.BroadcastApplicationPause(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && m_paused) {
-                m_paused = false;
-                m_world.BroadcastApplicationPause(false);
-            }
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (!m_paused) {
-                m_paused = true;
-                m_world.BroadcastApplicationPause(true);
-            }
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            if (m_paused) {
-                m_paused = false;
-                m_world.BroadcastApplicationPause(false);
-            }
-            break;
         default:
             break;
         }
@@ -307,13 +302,33 @@ int App::RunWindow(const std::string& title) {
     }
     Audio::UseDeviceOrNull();
     bool running = true;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto* window = dynamic_cast<SdlWindowRenderer*>(m_renderer.get());
+    FramePacer pacer(FramePacer::DisplayRate(window != nullptr ? window->Window() : nullptr));
     while (running) {
         HandleEvents(running);
-        Uint64 now = SDL_GetPerformanceCounter();
-        auto dt = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
+        if (m_window.TakePaused()) {
+            if (Input::GetMouseButton()) {
+                Input::PointerUp(Input::mousePosition()); // a finger that was down lifts meanwhile
+            }
+            Audio::Backend().SetAllPaused(true);
+        }
+        if (!m_window.Playing()) {
+            // Paused: nothing runs; the screen is drawn only if uncovered, and the loop sleeps until
+            // something happens.
+            if (m_window.Visible()) {
+                RenderFrame(*m_renderer);
+            }
+            SDL_WaitEventTimeout(nullptr, 250);
+            pacer.Restart();
+            if (s_quitRequested) {
+                running = false;
+            }
+            continue;
+        }
+        if (m_window.TakeResumed()) {
+            Audio::Backend().SetAllPaused(false);
+        }
+        auto dt = static_cast<float>(pacer.BeginFrame());
         Screen::width = m_renderer->Width();
         Screen::height = m_renderer->Height();
         m_world.Frame(dt);
@@ -323,11 +338,12 @@ int App::RunWindow(const std::string& title) {
         Audio::Backend().Update(dt);
         Input::EndFrame();
         RenderFrame(*m_renderer);
+        pacer.EndFrame();
         if (s_quitRequested) {
-            s_quitRequested = false;
             running = false;
         }
     }
+    s_quitRequested = false;
     m_world.BroadcastApplicationPause(true); // the last chance to save, as on a phone
     m_world.BroadcastApplicationQuit();
     return 0;

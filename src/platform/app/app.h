@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/driver.h"
+#include "platform/app/window_state.h"
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
 
@@ -76,7 +77,7 @@ private:
     AppOptions m_options;
     World m_world;
     std::unique_ptr<Renderer> m_renderer;
-    bool m_paused = false;
+    WindowState m_window; // plays or pauses with the window
     static inline bool s_quitRequested = false;
 };
 

@@ -21,6 +21,9 @@ public:
     virtual bool IsOpen() const = 0;
     // Once a frame with the frame's game time. A backend without a device of its own plays on here.
     virtual void Update(float dt) { (void)dt; }
+    // Holds every voice where it is (the app paused) or lets them play on.
+    virtual void SetAllPaused(bool paused) { m_allPaused = paused; }
+    bool AllPaused() const { return m_allPaused; }
 
     virtual VoiceId StartVoice(const AudioClipRef& clip, const VoiceSettings& settings) = 0;
     virtual void StopVoice(VoiceId voice) = 0;
@@ -34,6 +37,9 @@ public:
     void PlayOneShot(const AudioClipRef& clip, float volume = 1.0f) {
         StartVoice(clip, VoiceSettings{volume, false, false, true});
     }
+
+private:
+    bool m_allPaused = false;
 };
 
 } // namespace kast

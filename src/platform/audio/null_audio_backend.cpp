@@ -90,7 +90,7 @@ void NullAudioBackend::AdvanceFrames(int frames) {
 }
 
 void NullAudioBackend::Update(float dt) {
-    if (dt <= 0.0f) {
+    if (dt <= 0.0f || AllPaused()) {
         return;
     }
     // Game frames are not whole numbers of samples; carry the remainder so time does not drift.

@@ -30,6 +30,13 @@ SdlAudioBackend::~SdlAudioBackend() {
     Close();
 }
 
+void SdlAudioBackend::SetAllPaused(bool paused) {
+    AudioBackend::SetAllPaused(paused);
+    if (m_device != 0) {
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    }
+}
+
 bool SdlAudioBackend::Open() {
     if (m_device != 0) {
         return true;
@@ -55,7 +62,7 @@ bool SdlAudioBackend::Open() {
     }
     m_device = device;
     log::Info("audio: playing on '", SDL_GetCurrentAudioDriver(), "' at ", have.freq, " Hz");
-    SDL_PauseAudioDevice(m_device, 0);
+    SDL_PauseAudioDevice(m_device, AllPaused() ? 1 : 0);
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     bool Open() override;
     void Close() override;
     bool IsOpen() const override { return m_device != 0; }
+    // Stops the device pulling sound; every voice resumes where it was.
+    void SetAllPaused(bool paused) override;
 
     VoiceId StartVoice(const AudioClipRef& clip, const VoiceSettings& settings) override;
     void StopVoice(VoiceId voice) override;

@@ -19,6 +19,22 @@ SDL_Color ToSdl(Color color) {
 SDL_BlendMode ToSdl(BlendMode mode) {
     return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
+
+// A picture whose colours are already multiplied by their alpha, laid over what is there: what a
+// layer drawn from clear holds (SDL's blending into a target leaves it so).
+SDL_BlendMode PremultipliedOver() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_Rect WholePixels(const ScreenRect& r) {
+    const int x0 = static_cast<int>(std::floor(r.x));
+    const int y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.width));
+    const int y1 = static_cast<int>(std::ceil(r.y + r.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 } // namespace
 
 SdlRenderer::SdlRenderer() = default;
@@ -48,6 +64,14 @@ void SdlRenderer::DestroyRenderer() {
     // Cached textures belong to the renderer and must go first.
     m_text.reset();
     m_fonts.reset();
+    for (const auto& layer : m_layers) {
+        if (layer->texture != nullptr) {
+            SDL_DestroyTexture(layer->texture);
+            layer->texture = nullptr;
+        }
+    }
+    m_layers.clear();
+    m_drawingLayer = nullptr;
     if (m_renderer != nullptr) {
         SDL_DestroyRenderer(m_renderer);
         m_renderer = nullptr;
@@ -63,6 +87,14 @@ void SdlRenderer::DropTextures() {
     if (m_text) {
         m_text->Clear();
     }
+    for (const auto& layer : m_layers) {
+        if (layer->texture != nullptr) {
+            SDL_DestroyTexture(layer->texture);
+        }
+        layer->texture = nullptr;
+        layer->filled = false;
+    }
+    m_mustShow = true;
 }
 
 void SdlRenderer::UseFontDirectories(std::vector<std::string> dirs) {
@@ -95,27 +127,75 @@ void SdlRenderer::BeginFrame(Color clear) {
     if (m_renderer == nullptr) {
         return;
     }
+    m_drawingLayer = nullptr;
+    m_updateArea.reset();
     PrepareFrame();
     ClearClip();
     SetBlendMode(BlendMode::Normal);
-    SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-    if (SDL_RenderClear(m_renderer) != 0) {
-        ReportSdlError("clearing the frame");
-    }
+    // The clear waits: a frame that turns out the same as the last one shown is never drawn.
+    m_clearColor = clear;
+    m_clearPending = true;
+    m_drewOwn = false;
+    m_pendingCopies.clear();
+    m_frameCopies.clear();
 }
 
 void SdlRenderer::EndFrame() {
     if (m_renderer == nullptr) {
         return;
     }
+    if (m_drawingLayer != nullptr) {
+        EndLayer();
+    }
+    const bool same = !m_drewOwn && !m_mustShow && m_shownFrames > 0 && m_frameCopies == m_lastShownCopies &&
+                      m_clearColor == m_lastShownClear && Width() == m_lastShownWidth &&
+                      Height() == m_lastShownHeight;
+    if (same) {
+        // What is on the screen already is this frame.
+        m_pendingCopies.clear();
+        m_clearPending = false;
+        ++m_skippedFrames;
+        return;
+    }
+    Flush();
     FinishFrame();
+    m_lastShownCopies = m_frameCopies;
+    m_lastShownClear = m_clearColor;
+    m_lastShownWidth = Width();
+    m_lastShownHeight = Height();
+    m_mustShow = false;
+    ++m_shownFrames;
+}
+
+void SdlRenderer::Flush() {
+    if (m_clearPending) {
+        m_clearPending = false;
+        SDL_Color c = ToSdl(m_clearColor);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        if (SDL_RenderClear(m_renderer) != 0) {
+            ReportSdlError("clearing the frame");
+        }
+    }
+    for (const LayerCopy& copy : m_pendingCopies) {
+        if (Layer* layer = FindLayer(copy.id); layer != nullptr && layer->texture != nullptr) {
+            CopyLayer(layer->texture, layer->opaque, copy.area);
+        }
+    }
+    m_pendingCopies.clear();
+}
+
+void SdlRenderer::DrawingOnFrame() {
+    if (m_drawingLayer == nullptr) {
+        Flush();
+        m_drewOwn = true;
+    }
 }
 
 void SdlRenderer::Submit(std::span<const ColorVertex> vertices, std::span<const int> indices) {
     if (m_renderer == nullptr || ClippedAway() || vertices.empty()) {
         return;
     }
+    DrawingOnFrame();
     m_sdlVertices.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         SDL_Vertex& v = m_sdlVertices[i];
@@ -225,6 +305,7 @@ void SdlRenderer::DrawText(std::string_view utf8, float x, float y, float pixelS
         !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
         return;
     }
+    DrawingOnFrame();
     const SDL_Color tint = ToSdl(color);
     const std::vector<std::string_view>& lines = m_block.lines();
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -248,29 +329,32 @@ void SdlRenderer::DrawText(std::string_view utf8, float x, float y, float pixelS
 
 void SdlRenderer::SetClip(const ScreenRect& rect) {
     m_clip = rect;
-    if (m_renderer == nullptr) {
-        return;
-    }
-    int x0 = static_cast<int>(std::floor(rect.x));
-    int y0 = static_cast<int>(std::floor(rect.y));
-    int x1 = static_cast<int>(std::ceil(rect.x + rect.width));
-    int y1 = static_cast<int>(std::ceil(rect.y + rect.height));
-    // SDL reads an empty clip as no clip at all; an empty one here means draw nothing.
-    m_clipEmpty = !(rect.width > 0.0f) || !(rect.height > 0.0f) || x1 <= x0 || y1 <= y0;
-    if (m_clipEmpty) {
-        return;
-    }
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    if (SDL_RenderSetClipRect(m_renderer, &r) != 0) {
-        ReportSdlError("setting the clip");
-    }
+    ApplyClip();
 }
 
 void SdlRenderer::ClearClip() {
     m_clip.reset();
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() {
     m_clipEmpty = false;
-    if (m_renderer != nullptr) {
+    if (m_renderer == nullptr) {
+        return;
+    }
+    std::optional<ScreenRect> area = m_clip;
+    if (m_updateArea) {
+        area = area ? area->Intersect(*m_updateArea) : *m_updateArea;
+    }
+    if (!area) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const SDL_Rect r = WholePixels(*area);
+    // SDL reads an empty clip as no clip at all; an empty one here means draw nothing.
+    m_clipEmpty = area->Empty() || r.w <= 0 || r.h <= 0;
+    if (!m_clipEmpty && SDL_RenderSetClipRect(m_renderer, &r) != 0) {
+        ReportSdlError("setting the clip");
     }
 }
 
@@ -298,7 +382,141 @@ PixelBuffer SdlRenderer::ReadTarget() {
 }
 
 PixelBuffer SdlRenderer::ReadPixels() {
+    Flush();
     return ReadTarget();
+}
+
+// ---- layers ----
+
+SdlRenderer::Layer* SdlRenderer::FindLayer(LayerId id) {
+    for (const auto& layer : m_layers) {
+        if (layer->id == id) {
+            return layer.get();
+        }
+    }
+    return nullptr;
+}
+
+Renderer::LayerId SdlRenderer::CreateLayer() {
+    if (m_renderer == nullptr || !SDL_RenderTargetSupported(m_renderer)) {
+        return 0;
+    }
+    if (m_premultiplied < 0) {
+        SDL_Texture* probe = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        m_premultiplied = probe != nullptr && SDL_SetTextureBlendMode(probe, PremultipliedOver()) == 0 ? 1 : 0;
+        if (probe != nullptr) {
+            SDL_DestroyTexture(probe);
+        }
+    }
+    auto layer = std::make_unique<Layer>();
+    layer->id = ++m_nextLayer;
+    m_layers.push_back(std::move(layer));
+    return m_nextLayer;
+}
+
+void SdlRenderer::DestroyLayer(LayerId id) {
+    if (m_drawingLayer != nullptr && m_drawingLayer->id == id) {
+        EndLayer();
+    }
+    std::erase_if(m_pendingCopies, [id](const LayerCopy& c) { return c.id == id; });
+    std::erase_if(m_layers, [id](const std::unique_ptr<Layer>& layer) {
+        if (layer->id == id && layer->texture != nullptr) {
+            SDL_DestroyTexture(layer->texture);
+        }
+        return layer->id == id;
+    });
+}
+
+bool SdlRenderer::BeginLayer(LayerId id, std::optional<Color> base, std::optional<ScreenRect> update) {
+    Layer* layer = FindLayer(id);
+    if (layer == nullptr || m_renderer == nullptr || (!base && m_premultiplied != 1)) {
+        return false; // a clear layer needs premultiplied blending to be laid over the frame
+    }
+    const bool sized = layer->texture != nullptr && layer->width == Width() && layer->height == Height();
+    if (update && (!layer->filled || !sized)) {
+        return false;
+    }
+    if (std::any_of(m_pendingCopies.begin(), m_pendingCopies.end(),
+                    [id](const LayerCopy& c) { return c.id == id; })) {
+        Flush(); // a copy of the old picture is still waiting
+    }
+    if (!sized) {
+        if (layer->texture != nullptr) {
+            SDL_DestroyTexture(layer->texture);
+        }
+        layer->texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, Width(), Height());
+        layer->width = Width();
+        layer->height = Height();
+        layer->filled = false;
+        if (layer->texture == nullptr) {
+            ReportSdlError("making a layer");
+            return false;
+        }
+    }
+    if (SDL_SetRenderTarget(m_renderer, layer->texture) != 0) {
+        ReportSdlError("drawing into a layer");
+        return false;
+    }
+    m_drawingLayer = layer;
+    m_updateArea = update;
+    const SDL_Color fill = base ? ToSdl(*base) : SDL_Color{0, 0, 0, 0};
+    SDL_SetRenderDrawColor(m_renderer, fill.r, fill.g, fill.b, fill.a);
+    if (update) {
+        const SDL_Rect r = WholePixels(*update);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(m_renderer, &r);
+        SDL_SetRenderDrawBlendMode(m_renderer, ToSdl(m_blend));
+    } else {
+        SDL_RenderClear(m_renderer);
+    }
+    ApplyClip();
+    layer->filled = true;
+    layer->opaque = base.has_value() && base->a >= 1.0f;
+    ++layer->version;
+    return true;
+}
+
+void SdlRenderer::EndLayer() {
+    if (m_drawingLayer == nullptr) {
+        return;
+    }
+    m_drawingLayer = nullptr;
+    m_updateArea.reset();
+    SDL_SetRenderTarget(m_renderer, FrameTarget());
+    ApplyClip();
+}
+
+void SdlRenderer::CopyLayer(SDL_Texture* texture, bool opaque, const ScreenRect& area) {
+    SDL_Rect r = WholePixels(area.Intersect({0.0f, 0.0f, static_cast<float>(Width()), static_cast<float>(Height())}));
+    if (r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : PremultipliedOver());
+    if (SDL_RenderCopy(m_renderer, texture, &r, &r) != 0) {
+        ReportSdlError("laying a layer");
+    }
+}
+
+bool SdlRenderer::DrawLayer(LayerId id, const ScreenRect& area) {
+    Layer* layer = FindLayer(id);
+    if (layer == nullptr || layer == m_drawingLayer || layer->texture == nullptr || !layer->filled ||
+        layer->width != Width() || layer->height != Height()) {
+        return false;
+    }
+    if (m_drawingLayer != nullptr || m_drewOwn || m_clip) {
+        if (m_drawingLayer == nullptr) {
+            DrawingOnFrame();
+        }
+        CopyLayer(layer->texture, layer->opaque, area);
+    } else {
+        m_pendingCopies.push_back({id, layer->version, area});
+    }
+    if (m_drawingLayer == nullptr) {
+        m_frameCopies.push_back({id, layer->version, area});
+    }
+    return true;
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace kast {
@@ -18,6 +19,11 @@ namespace kast {
 // What the SDL backends share: shapes as triangles through SDL_RenderGeometry and text through
 // SDL_ttf, on the SDL_Renderer a backend made. Backends own where the pixels go (a window, a
 // surface) and hook into the start and end of a frame.
+//
+// Layers are target textures, laid over the frame with premultiplied blending where the renderer
+// has it (translucent layers need it; opaque ones are plain copies). A frame's clear and its layer
+// copies wait until something else is drawn: a frame made of nothing but the same layers as the
+// last one shown is not drawn or shown again, so a still screen costs almost nothing.
 class SdlRenderer : public Renderer {
 public:
     ~SdlRenderer() override;
@@ -53,6 +59,17 @@ public:
     PixelBuffer ReadPixels() override;
     bool SavePng(const std::string& path) override;
 
+    LayerId CreateLayer() override;
+    void DestroyLayer(LayerId layer) override;
+    bool BeginLayer(LayerId layer, std::optional<Color> base,
+                    std::optional<ScreenRect> update = std::nullopt) override;
+    void EndLayer() override;
+    bool DrawLayer(LayerId layer, const ScreenRect& area) override;
+
+    // Frames shown since the renderer was made, and frames left unshown because they were the same.
+    int ShownFrames() const { return m_shownFrames; }
+    int SkippedFrames() const { return m_skippedFrames; }
+
     // Looks for the font files in these folders instead (drops every cached font and line).
     void UseFontDirectories(std::vector<std::string> dirs);
     // Lines of text currently held as textures.
@@ -68,8 +85,12 @@ protected:
     void DestroyRenderer();
     SDL_Renderer* Sdl() const { return m_renderer; }
     void SetSize(int width, int height);
-    // Drops cached text textures, for when the device lost them.
+    // Drops cached text textures and the layers' pixels, for when the device lost them.
     void DropTextures();
+    // Sends the frame's waiting clear and layer copies.
+    void Flush();
+    // The next frame is shown even if it is the same (the window was uncovered or resized).
+    void ShowNextFrame() { m_mustShow = true; }
     // Reads the current render target, as the frame stands.
     PixelBuffer ReadTarget();
     // Logs an SDL failure; after a few, further ones in this renderer stay quiet.
@@ -79,6 +100,8 @@ protected:
     virtual void PrepareFrame() {}
     // Runs at the end of EndFrame: show the frame.
     virtual void FinishFrame() {}
+    // The texture a frame is drawn into; nullptr draws straight to the window.
+    virtual SDL_Texture* FrameTarget() const { return nullptr; }
 
 private:
     void Submit(const ShapeMesh& mesh);
@@ -87,7 +110,28 @@ private:
     void SubmitOneByOne(int vertexCount, const int* indices, int indexCount);
     // True when the clip leaves nothing to draw into.
     bool ClippedAway() const { return m_clipEmpty; }
+    // Sets SDL's clip: the one asked for, inside the area of a layer being updated.
+    void ApplyClip();
+    // Before a draw of its own lands on the frame: the waiting clear and layer copies go first.
+    void DrawingOnFrame();
+    void CopyLayer(SDL_Texture* texture, bool opaque, const ScreenRect& area);
 
+    struct Layer {
+        LayerId id = 0;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool filled = false;
+        bool opaque = false;
+        uint64_t version = 0; // raised each time it is drawn into
+    };
+    struct LayerCopy {
+        LayerId id = 0;
+        uint64_t version = 0;
+        ScreenRect area;
+        bool operator==(const LayerCopy&) const = default;
+    };
+    Layer* FindLayer(LayerId id);
     SDL_Renderer* m_renderer = nullptr;
     int m_width = 0;
     int m_height = 0;
@@ -96,6 +140,25 @@ private:
     bool m_clipEmpty = false;
     bool m_software = false; // SDL's own rasteriser, with its quirks
     int m_reportedErrors = 0;
+
+    std::vector<std::unique_ptr<Layer>> m_layers;
+    LayerId m_nextLayer = 0;
+    Layer* m_drawingLayer = nullptr;
+    std::optional<ScreenRect> m_updateArea; // of the layer update in progress
+    int m_premultiplied = -1;               // the renderer blends premultiplied pictures: 1, 0, unknown -1
+    // This frame as it goes: the clear and the layer copies not yet sent, what was laid.
+    Color m_clearColor;
+    bool m_clearPending = false;
+    bool m_drewOwn = false; // something besides layer copies landed on the frame
+    std::vector<LayerCopy> m_pendingCopies;
+    std::vector<LayerCopy> m_frameCopies;
+    std::vector<LayerCopy> m_lastShownCopies;
+    Color m_lastShownClear;
+    int m_lastShownWidth = 0;
+    int m_lastShownHeight = 0;
+    bool m_mustShow = true;
+    int m_shownFrames = 0;
+    int m_skippedFrames = 0;
 
     ShapeMesh m_mesh;
     std::vector<SDL_Vertex> m_sdlVertices;

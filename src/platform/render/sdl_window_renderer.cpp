@@ -62,9 +62,22 @@ SdlWindowRenderer::~SdlWindowRenderer() {
 }
 
 int SdlWindowRenderer::WatchEvents(void* self, SDL_Event* event) {
-    // Called on whichever thread pumps events; only flags the loss for the next frame.
+    // Called on whichever thread pumps events; only flags what the next frame must do.
+    auto* renderer = static_cast<SdlWindowRenderer*>(self);
     if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET) {
-        static_cast<SdlWindowRenderer*>(self)->m_deviceLost = true;
+        renderer->m_deviceLost = true;
+    } else if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer->m_uncovered = true;
+            break;
+        default:
+            break;
+        }
     }
     return 1;
 }
@@ -102,6 +115,9 @@ void SdlWindowRenderer::PrepareFrame() {
     if (lost) {
         DropTextures();
     }
+    if (m_uncovered.exchange(false)) {
+        ShowNextFrame();
+    }
     bool hadTarget = m_frame != nullptr;
     if (lost || w != Width() || h != Height()) {
         SetSize(w, h);
@@ -130,6 +146,7 @@ void SdlWindowRenderer::FinishFrame() {
 }
 
 PixelBuffer SdlWindowRenderer::ReadPixels() {
+    Flush();
     if (m_frame == nullptr || m_inFrame) {
         return ReadTarget();
     }

@@ -33,6 +33,7 @@ public:
 protected:
     void PrepareFrame() override;
     void FinishFrame() override;
+    SDL_Texture* FrameTarget() const override { return m_frame; }
 
 private:
     SdlWindowRenderer() = default;
@@ -46,6 +47,7 @@ private:
     bool m_videoStarted = false;
     bool m_inFrame = false;
     std::atomic<bool> m_deviceLost{false};
+    std::atomic<bool> m_uncovered{false}; // the window was shown, uncovered or resized: show a frame
 };
 
 } // namespace kast

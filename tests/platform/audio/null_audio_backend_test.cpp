@@ -60,6 +60,20 @@ TEST(NullAudioBackend, VoicesRunOnGameTime) {
     }
     EXPECT_FALSE(backend.QueryVoice(shot).active);
     EXPECT_NEAR(backend.Time(), 1.0, 2.0 / AudioClip::kSampleRate);
+
+    // While the app is paused every voice holds where it is, and plays on after.
+    VoiceId music = backend.StartVoice(Clip("acGamePlayMusic", 0.5f), VoiceSettings{1.0f, false});
+    backend.SetAllPaused(true);
+    for (int i = 0; i < 120; ++i) {
+        backend.Update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(backend.QueryVoice(music).active);
+    EXPECT_NEAR(backend.Time(), 1.0, 2.0 / AudioClip::kSampleRate);
+    backend.SetAllPaused(false);
+    for (int i = 0; i < 31; ++i) {
+        backend.Update(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(backend.QueryVoice(music).active);
 }
 
 // The silent output of a game without a sound device keeps the voices' time but no record: a
