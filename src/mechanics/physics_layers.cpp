@@ -13,10 +13,17 @@ void PhysicsLayers::Apply() {
         {StoneSkin, Gas},       {StoneSkin, Pin},        {StoneSkin, PinHead}, {StoneSkin, LavaContact},
         {StoneSkin, Rope},
     };
-    for (const auto& pair : kQuiet) {
-        if (!Physics2D::GetIgnoreLayerCollision(pair[0], pair[1])) {
-            Physics2D::IgnoreLayerCollision(pair[0], pair[1], true);
+    auto quiet = [](int a, int b) {
+        if (!Physics2D::GetIgnoreLayerCollision(a, b)) {
+            Physics2D::IgnoreLayerCollision(a, b, true);
         }
+    };
+    for (const auto& pair : kQuiet) {
+        quiet(pair[0], pair[1]);
+    }
+    // A ring's grip is a target for the finger's cast alone: it touches nothing, not even matter.
+    for (int layer = 0; layer < 32; ++layer) {
+        quiet(PinRing, layer);
     }
 }
 

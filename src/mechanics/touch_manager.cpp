@@ -19,7 +19,21 @@
 
 namespace kast {
 
-TouchManager::TouchManager() : lmTouch(LayerMask::Of({PhysicsLayers::Pin, PhysicsLayers::Rope})) {}
+TouchManager::TouchManager()
+    : lmTouch(LayerMask::Of({PhysicsLayers::Pin, PhysicsLayers::PinRing, PhysicsLayers::Rope})) {}
+
+StickBarrier* TouchManager::PinOf(SceneObject& touched) {
+    if (touched.CompareTag(Utils::TAG_STICKBARRIE)) {
+        return touched.GetComponent<StickBarrier>();
+    }
+    // The grip around a pin's ring stands for its pin, the object it hangs from.
+    Transform* up = touched.transform.parent();
+    if (touched.layer() == PhysicsLayers::PinRing && up != nullptr &&
+        up->gameObject().CompareTag(Utils::TAG_STICKBARRIE)) {
+        return up->gameObject().GetComponent<StickBarrier>();
+    }
+    return nullptr;
+}
 
 void TouchManager::Describe(Fields& f) {
     f("trailColor", trailColor);
@@ -127,12 +141,10 @@ void TouchManager::CastAlongFinger(bool cutRopes) {
             return;
         }
     }
-    if (touched->CompareTag(Utils::TAG_STICKBARRIE)) {
-        StickBarrier* pin = touched->GetComponent<StickBarrier>();
-        if (pin != nullptr && StartPin(*pin)) {
-            if (GameManager* gm = GameManager::Instance) {
-                gm->OnPlayerPull(WinningOrders::MoveName(touched->transform));
-            }
+    // The bar or the grip about its ring: either pulls the pin, and the pull is told by the pin's name.
+    if (StickBarrier* pin = PinOf(*touched); pin != nullptr && StartPin(*pin)) {
+        if (GameManager* gm = GameManager::Instance) {
+            gm->OnPlayerPull(WinningOrders::MoveName(pin->transform()));
         }
     }
 }

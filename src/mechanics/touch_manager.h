@@ -9,7 +9,8 @@
 namespace kast {
 
 // The play scene's only input handler. While a level is played, whatever pin or rope segment the
-// finger passes over is acted on: a pin starts moving in its own direction, a rope is cut. On
+// finger passes over is acted on: a pin (its bar or its ring) starts moving in its own direction,
+// a rope is cut. On
 // levels that ask for it a thin trail follows the finger. There are no gestures: only where the
 // finger went matters.
 class TouchManager : public Component {
@@ -34,6 +35,9 @@ public:
     // Starts the pin unless it is already moving (a free pin also leaves the key-pin list);
     // true when it started.
     static bool StartPin(StickBarrier& pin);
+    // The pin a collider the finger touched stands for: a pin's bar (tagged "StickBarrie") or the
+    // grip around its ring; nullptr for anything else.
+    static StickBarrier* PinOf(SceneObject& touched);
 
     void Describe(Fields& f) override;
     // First frame: makes the hidden "Mouse Trail" object.

@@ -9,6 +9,7 @@
 #include "platform/render/trail_renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kast {
 namespace {
@@ -159,6 +160,37 @@ TEST(MainGameScene, PinsOfTheLevelCanBePulledOut) {
 
 namespace kast {
 namespace {
+
+// The gold ring at a pin's end is the handle a player reaches for: a touch on it, off the bar,
+// pulls the pin; a touch just past it does not.
+TEST(MainGameScene, EachPinOfLevel1IsPulledByItsRing) {
+    for (size_t pinIndex = 0; pinIndex < 2; ++pinIndex) {
+        testing::FakeServices services;
+        GameHarness h;
+        Utils::LEVEL_INDEX = 0; // level 1 of the game's own catalogue
+        ASSERT_TRUE(h.LoadScene("MainGame"));
+        ASSERT_TRUE(h.driver().RunUntil(
+            [] { return GameManager::Instance->gameState == GameManager::GAMESTATE::PLAYING; }, 5.0f));
+        std::vector<StickBarrier*> pins = h.world().FindObjectsOfType<StickBarrier>();
+        ASSERT_EQ(pins.size(), 2u);
+        StickBarrier& pin = *pins[pinIndex];
+        SceneObject* ring = nullptr;
+        for (Transform* child : pin.transform().children()) {
+            ring = child->gameObject().name == "Ring" ? &child->gameObject() : ring;
+        }
+        ASSERT_NE(ring, nullptr) << pin.name();
+        // On the ring's rim above the bar: the bar is 0.18 thick, the ring's rim 0.13 out.
+        const Vec2 centre = ring->transform.position();
+        const Vec2 across = Vec2{0.0f, 1.0f};
+        h.Tap(centre + across * 0.32f); // past the ring: nothing
+        EXPECT_FALSE(pin.beginMove) << pin.name();
+        h.Tap(centre + across * 0.15f);
+        EXPECT_TRUE(pin.beginMove) << pin.name();
+        for (StickBarrier* other : pins) {
+            EXPECT_EQ(other->beginMove, other == &pin) << other->name();
+        }
+    }
+}
 
 // Without a sound manager the pin still starts, silently, and a free pin still stops holding the hero.
 class SilentTouchTest : public testing::MechScene {};

@@ -11,8 +11,9 @@ Vec2 Driver::WorldToScreen(Vec2 world) {
         return cam->WorldToScreenPoint(world);
     }
     // No camera: the play view, size 5, centred on the origin.
-    float h = 10.0f;
-    float w = h * static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    const float aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    float h = Camera::FitHalfHeight(5.0f, aspect, 0.5625f) * 2.0f;
+    float w = h * aspect;
     return {(world.x / w + 0.5f) * static_cast<float>(Screen::width),
             (world.y / h + 0.5f) * static_cast<float>(Screen::height)};
 }

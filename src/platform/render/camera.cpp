@@ -34,6 +34,7 @@ void Camera::OnDisable() { std::erase(Cameras(), this); }
 
 void Camera::Describe(Fields& f) {
     f("orthographicSize", orthographicSize);
+    f("designAspect", designAspect);
     f("backgroundColor", backgroundColor);
 }
 
@@ -57,13 +58,23 @@ Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
             (d.y / size.y + 0.5f) * static_cast<float>(Screen::height)};
 }
 
+float Camera::FitHalfHeight(float size, float screenAspect, float designAspect) {
+    if (designAspect > 0.0f && screenAspect > 0.0f && screenAspect < designAspect) {
+        return size * designAspect / screenAspect;
+    }
+    return size;
+}
+
 float Camera::PixelsPerUnit() const {
-    return orthographicSize > 0 ? static_cast<float>(Screen::height) / (orthographicSize * 2.0f) : 1.0f;
+    const float half = ViewHalfHeight();
+    return half > 0 ? static_cast<float>(Screen::height) / (half * 2.0f) : 1.0f;
 }
 
 Affine2 Camera::WorldToPixelMatrix(int pixelWidth, int pixelHeight) const {
-    // The view keeps its height; its width follows the target's aspect.
-    float h = orthographicSize * 2.0f;
+    // The view's height on a target of this aspect; its width follows.
+    const float targetAspect =
+        pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : aspect();
+    float h = FitHalfHeight(orthographicSize, targetAspect, designAspect) * 2.0f;
     float scale = h > 0 ? static_cast<float>(pixelHeight) / h : 1.0f;
     Vec2 c = transform().position();
     Affine2 m;

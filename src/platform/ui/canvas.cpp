@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
 
 #include <algorithm>
 
@@ -28,6 +29,20 @@ float Canvas::ScaleFor(float screenWidth, float screenHeight) const {
         return 0.0f;
     }
     return std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y);
+}
+
+Vec2 Canvas::AreaFor(float screenWidth, float screenHeight) const {
+    const float s = ScaleFor(screenWidth, screenHeight);
+    return s > 0.0f ? Vec2{screenWidth / s, screenHeight / s} : referenceResolution;
+}
+
+Vec2 Canvas::AnchorShift(const SceneObject& child, float screenWidth, float screenHeight) const {
+    const Widget* w = child.GetComponent<Widget>();
+    if (w == nullptr || (w->anchor.x == 0.5f && w->anchor.y == 0.5f)) {
+        return {};
+    }
+    const Vec2 grown = AreaFor(screenWidth, screenHeight) - referenceResolution;
+    return {(w->anchor.x - 0.5f) * grown.x, (w->anchor.y - 0.5f) * grown.y};
 }
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
@@ -68,7 +83,14 @@ Affine2 Canvas::LocalToCanvas(const SceneObject& object) {
         if (t->gameObject().GetComponent<Canvas>() != nullptr) {
             break;
         }
-        m = Affine2::Trs(t->localPosition(), t->localRotation(), t->localScale()) * m;
+        Vec2 position = t->localPosition();
+        if (const Transform* up = t->parent()) {
+            if (const Canvas* canvas = up->gameObject().GetComponent<Canvas>()) {
+                position += canvas->AnchorShift(t->gameObject(), static_cast<float>(Screen::width),
+                                                static_cast<float>(Screen::height));
+            }
+        }
+        m = Affine2::Trs(position, t->localRotation(), t->localScale()) * m;
     }
     return m;
 }

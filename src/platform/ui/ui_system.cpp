@@ -26,12 +26,18 @@ template <class F> void ForEachUIComponent(SceneObject& o, F&& f) {
     }
 }
 
-Affine2 LocalOf(const SceneObject& o, const Affine2& parent, bool isRoot) {
+// The object's space in the canvas's: its transform, moved for its anchor when it sits right under
+// the canvas on a screen of `screen` pixels.
+Affine2 LocalOf(const SceneObject& o, const Affine2& parent, bool isRoot, const Canvas& canvas, Vec2 screen) {
     if (isRoot) {
         return {};
     }
     const Transform& t = o.transform;
-    return parent * Affine2::Trs(t.localPosition(), t.localRotation(), t.localScale());
+    Vec2 position = t.localPosition();
+    if (t.parent() == &canvas.transform()) {
+        position += canvas.AnchorShift(o, screen.x, screen.y);
+    }
+    return parent * Affine2::Trs(position, t.localRotation(), t.localScale());
 }
 
 bool IsNestedCanvas(const SceneObject& o) {
@@ -132,7 +138,8 @@ void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, floa
     if (!o.activeInHierarchy() || (!isRoot && IsNestedCanvas(o))) {
         return;
     }
-    Affine2 m = LocalOf(o, parent, isRoot);
+    Affine2 m = LocalOf(o, parent, isRoot, *base.canvas,
+                        {static_cast<float>(base.renderer->Width()), static_cast<float>(base.renderer->Height())});
     auto* w = o.GetComponent<Widget>();
     if (w != nullptr && w->enabled()) {
         alpha *= mathf::Clamp01(w->alpha);
@@ -190,6 +197,7 @@ UISystem::Hit UISystem::FindHit(Vec2 screen) {
         Canvas* canvas = *it;
         Vec2 p = canvas->ScreenToCanvas(screen);
         Widget* best = nullptr;
+        m_hitCanvas = canvas;
         HitNode(canvas->gameObject(), {}, true, 1.0f, nullptr, p, best);
         if (best != nullptr) {
             return {best, canvas};
@@ -203,7 +211,8 @@ void UISystem::HitNode(SceneObject& o, const Affine2& parent, bool isRoot, float
     if (!o.activeInHierarchy() || (!isRoot && IsNestedCanvas(o))) {
         return;
     }
-    Affine2 m = LocalOf(o, parent, isRoot);
+    Affine2 m = LocalOf(o, parent, isRoot, *m_hitCanvas,
+                        {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
     auto* w = o.GetComponent<Widget>();
     bool hasWidget = w != nullptr && w->enabled();
     if (hasWidget) {

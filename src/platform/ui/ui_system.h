@@ -87,6 +87,7 @@ private:
     Press m_press;
     std::vector<ScreenRect> m_clipStack;
     Affine2 m_canvasToPixels; // of the canvas being drawn
+    Canvas* m_hitCanvas = nullptr; // of the hit test under way
     // The frame as recorded: one item per component's draw, and the picture of the still ones.
     bool m_recording = false;
     DrawList m_list;

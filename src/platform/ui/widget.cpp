@@ -12,6 +12,7 @@ namespace kast {
 void Widget::Describe(Fields& f) {
     f("size", size);
     f("pivot", pivot);
+    f("anchor", anchor);
     f("alpha", alpha);
     f("raycastTarget", raycastTarget);
 }

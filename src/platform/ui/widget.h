@@ -15,6 +15,11 @@ class Widget : public Component {
 public:
     Vec2 size{100.0f, 100.0f}; // canvas units
     Vec2 pivot{0.5f, 0.5f};    // 0..1 across the rectangle; (0, 0) is the bottom left corner
+    // For an object right under a canvas: the point of the screen (0..1 across it, (0, 0) the
+    // bottom left) that its position keeps to when the screen is longer than the canvas's
+    // reference shape. (0.5, 1) keeps a bar at the top edge of a tall phone; the centre, the
+    // default, keeps a panel in the middle.
+    Vec2 anchor{0.5f, 0.5f};
     float alpha = 1.0f;        // 0..1, multiplies down the subtree
     bool raycastTarget = true; // a press on it may stop here (when something on it blocks)
 
