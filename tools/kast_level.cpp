@@ -396,7 +396,9 @@ int SolveSource(const Options& o) {
     SolveResult r = SolveLevel(served.levelNumber, source.solve, [&emit](const SolveResult& partial) {
         emit("progress", Json::parse(partial.ToJson()));
     });
-    const IdleResult idle = IdleCheck(served.levelNumber);
+    IdleResult idle; // played by the search
+    idle.outcome = r.idle;
+    idle.decidedAt = r.idleDecidedAt;
     Json idleJson = {{"outcome", idle.outcome}, {"decidedAt", idle.decidedAt}, {"error", idle.error}};
     if (o.progress) {
         std::printf("%s\n", Json{{"result", Json::parse(r.ToJson())}, {"idle", idleJson}}.dump().c_str());
@@ -408,7 +410,7 @@ int SolveSource(const Options& o) {
             std::fprintf(stderr, "%s: %s\n", o.source.c_str(), verdict.c_str());
         }
     }
-    return r.IsPuzzle() && idle.Passes() ? 0 : 1;
+    return r.IsPuzzle() ? 0 : 1; // the untouched play counts in
 }
 
 // Rewrites sources in the house layout, the one the editor saves in; --check only compares.

@@ -226,6 +226,13 @@ TEST_F(LevelTool, SolverWritesReplayableInputAndItsTableLine) {
     EXPECT_EQ(back.Record(), r.Record());
     EXPECT_EQ(back.keyPinsAlone, "win");
     EXPECT_TRUE(back.tutorial);
+    r.idle = "lose"; // lost while the player was still looking, even in a tutorial
+    r.idleDecidedAt = 6.5;
+    EXPECT_FALSE(r.IsPuzzle());
+    back = SolveResult::FromJson(r.ToJson());
+    EXPECT_EQ(back.idle, "lose");
+    EXPECT_DOUBLE_EQ(back.idleDecidedAt, 6.5);
+    r.idle = "none";
     r.lost = 0; // only stuck orders: the level cannot be lost, so it is no puzzle
     EXPECT_FALSE(r.IsPuzzle());
 }

@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "game/level_config.h"
 #include "game/map_level_manager.h"
+#include "level_tool/idle_check.h"
 #include "mechanics/physics_layers.h"
 #include "mechanics/rope_node.h"
 #include "mechanics/stick_barrier.h"
@@ -240,6 +241,12 @@ std::string SolveResult::Verdict() const {
     if (!tutorial && KeyPinsAloneWin()) {
         return "pulling its key pins alone wins it: a walk, not a puzzle";
     }
+    if (!StandsUntouched()) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s at %.1f s with no touch: a player must have %.0f s to look first",
+                      idle == "win" ? "won" : "lost", idleDecidedAt, static_cast<double>(kIdleSeconds));
+        return text;
+    }
     return {};
 }
 
@@ -269,6 +276,8 @@ std::string SolveResult::ToJson() const {
               {"moveNames", Json(moveNames)},
               {"winningOrders", Json(winningOrders)},
               {"keyPinsAlone", keyPinsAlone},
+              {"idle", idle},
+              {"idleDecidedAt", idleDecidedAt},
               {"tutorial", tutorial},
               {"error", error}};
     return j.dump();
@@ -306,6 +315,8 @@ SolveResult SolveResult::FromJson(const std::string& text) {
         r.winningOrders.push_back(names(order));
     }
     r.keyPinsAlone = j.value("keyPinsAlone", std::string());
+    r.idle = j.value("idle", std::string("none"));
+    r.idleDecidedAt = j.value("idleDecidedAt", -1.0);
     r.tutorial = j.value("tutorial", false);
     r.error = j.value("error", std::string());
     return r;
@@ -394,6 +405,17 @@ SolveResult SolveLevel(int levelNumber, const SolveSettings& settings,
         ++result.plays;
         return Json::parse(text, nullptr, false);
     };
+
+    // No touch at all for half a minute: the level must still be in play, neither lost on its own
+    // (the gems rolling into lava, gas drifting onto the hero) nor won.
+    const IdleResult untouched = IdleCheck(levelNumber);
+    ++result.plays;
+    if (!untouched.error.empty()) {
+        result.error = untouched.error;
+        return finish();
+    }
+    result.idle = untouched.outcome;
+    result.idleDecidedAt = untouched.decidedAt;
 
     // The key pins alone, every other pin left in place: what a player gets by only opening the
     // hero's way. When every order of them wins, that is all the level asks; when some order of

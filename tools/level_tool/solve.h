@@ -58,14 +58,20 @@ struct SolveResult {
     // them wins, else how the first order that does not win ends ("lose" or "none"). A level that
     // opening the hero's way already wins is a walk; only the tutorials may be that.
     std::string keyPinsAlone;
+    // How the level stands after kIdleSeconds with no touch at all (IdleCheck): "none" while still
+    // in play, as it must be (a player looks before acting), else "lose" or "win" and when.
+    std::string idle = "none";
+    double idleDecidedAt = -1.0;
     bool tutorial = false; // the catalogue lists its template in levelSkips
     std::string error;
 
     bool KeyPinsAloneWin() const { return keyPinsAlone == "win"; }
-    // Won by some order and lost by some order, and not won by merely opening the way: a puzzle,
-    // not a walk.
+    // Nothing happened while nobody touched it.
+    bool StandsUntouched() const { return idle == "none"; }
+    // Won by some order and lost by some order, not won by merely opening the way, and still in
+    // play after half a minute untouched: a puzzle, not a walk or a trap for whoever looks first.
     bool IsPuzzle() const {
-        return error.empty() && wins > 0 && lost > 0 && (tutorial || !KeyPinsAloneWin());
+        return error.empty() && wins > 0 && lost > 0 && (tutorial || !KeyPinsAloneWin()) && StandsUntouched();
     }
     // Why the level is no puzzle ("no order wins", ...); empty when it is one.
     std::string Verdict() const;

@@ -18,7 +18,9 @@
 #include "platform/content/content.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/render/shape_renderer.h"
 
+#include <cstdio>
 #include <set>
 
 namespace kast::level_tool {
@@ -36,6 +38,13 @@ std::string PathOf(const SceneObject& o) {
         path += " (id " + o.contentId + ")";
     }
     return path;
+}
+
+// The drawn shape lies in the view, but for a hair of outline.
+bool InView(const Bounds& b) {
+    constexpr float kSlack = 0.02f;
+    return b.min.x >= -View::kHalfWidth - kSlack && b.max.x <= View::kHalfWidth + kSlack &&
+           b.min.y >= -View::kHalfHeight - kSlack && b.max.y <= View::kHalfHeight + kSlack;
 }
 
 bool InPlayArea(Vec2 p) {
@@ -158,6 +167,17 @@ void CheckLive(SceneObject& root, const std::string& file, ContentErrors& errors
         }
         if (!InPlayArea(pin->transform().position())) {
             fault(pin->gameObject(), "position", "the pin lies outside the play area, where it cannot be touched");
+        }
+    }
+    // Walls, pins and their rings, ropes, saws: everything drawn as a shape must be on every
+    // screen, or a phone of another shape cuts it off.
+    for (ShapeRenderer* shape : root.GetComponentsInChildren<ShapeRenderer>()) {
+        const Bounds b = shape->WorldBounds();
+        if (!InView(b)) {
+            char where[96];
+            std::snprintf(where, sizeof where, "reaches (%.2f, %.2f) to (%.2f, %.2f)", b.min.x, b.min.y, b.max.x, b.max.y);
+            fault(shape->gameObject(), "position",
+                  std::string(where) + ", outside the 5.625 x 10 view every screen shows");
         }
     }
 }
