@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/input/back_button.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -73,6 +74,7 @@ void GameManager::Start() {
     if (ServiceHooks::EventLevelStart) {
         ServiceHooks::EventLevelStart(Utils::LEVEL_INDEX + 1);
     }
+    BackButton::SetSceneAction(this, [this] { OnBack(); });
 }
 
 void GameManager::OnDisable() {
@@ -82,6 +84,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnDestroy() {
+    BackButton::Forget(this);
     if (Instance == this) {
         Instance = nullptr;
     }
@@ -346,6 +349,14 @@ void GameManager::OnReplay() {
 void GameManager::GoToMenu() {
     Preferences::SetInt(Utils::SHOW_SPLASH, 1); // back from play: the menu skips its splash
     LeaveFor(kMenuScene);
+}
+
+void GameManager::OnBack() {
+    if (world().sceneLoadPending()) {
+        return; // already on its way out: a second press changes nothing
+    }
+    SoundClickButton();
+    GoToMenu();
 }
 
 void GameManager::BtnAchievement() {

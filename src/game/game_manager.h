@@ -103,6 +103,9 @@ public:
     void SoundClickButton();
     // The player pulled a pin or cut a rope of that name.
     void OnPlayerPull(const std::string& name);
+    // The back key (Escape, a phone's back) with no panel open over the level: back to the menu,
+    // as the menu button does. Panels opened over the level close first, by their own entries.
+    void OnBack();
     // Lava met water and made a stone.
     void PlaySoundLavaOnWater();
 
@@ -137,7 +140,8 @@ public:
     }
 
     void Awake() override;
-    // The level's first frame: labels, the layout, music, banner, achievement mark, start event.
+    // The level's first frame: labels, the layout, music, banner, achievement mark, start event;
+    // from then on the back key leaves for the menu.
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include "game/game_manager.h"
 #include "game/map_level_manager.h"
 #include "game/utils.h"
+#include "platform/input/back_button.h"
 #include "platform/store/preferences.h"
 #include "play_rig.h"
 #include "support/game_harness.h"
@@ -342,6 +343,32 @@ TEST_F(GameManagerTest, LeavingForTheMenuSkipsItsSplashAndAsksForPanels) {
         EXPECT_EQ(services.Count("HideBanner"), 1); // the controller went away with its scene
         Preferences::SetInt(Utils::SHOW_SPLASH, 0);
     }
+}
+
+TEST_F(GameManagerTest, TheBackKeyClosesAPanelOverTheLevelElseLeavesForTheMenuOnce) {
+    BackButton::Clear();
+    StartLevel(0);
+    Preferences::SetInt(Utils::SHOW_SPLASH, 0);
+    // A panel over the level (an ad card, say) closes first, and the level stays.
+    int closed = 0;
+    int owner = 0;
+    BackButton::PushPanel(&owner, [&closed] { ++closed; });
+    EXPECT_TRUE(BackButton::Press());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(h.world().sceneLoadPending());
+
+    services.calls.clear();
+    EXPECT_TRUE(BackButton::Press());
+    EXPECT_TRUE(h.world().sceneLoadPending());
+    EXPECT_EQ(Preferences::GetInt(Utils::SHOW_SPLASH, 0), 1);
+    EXPECT_EQ(h.audio().CountPlayed("acClick"), 1);
+    BackButton::Press(); // a second press on the way out does nothing more
+    EXPECT_EQ(services.Count("ClearAllPool"), 1);
+    EXPECT_EQ(h.audio().CountPlayed("acClick"), 1);
+    h.Frames(1);
+    EXPECT_EQ(h.world().activeScene(), "MainMenu");
+    EXPECT_EQ(GameManager::Instance, nullptr);
+    Preferences::SetInt(Utils::SHOW_SPLASH, 0);
 }
 
 TEST_F(GameManagerTest, ALevelPlaysToItsPanelWithNoServicesAtAll) {
