@@ -18,9 +18,11 @@
 #include "level_tool/served_level.h"
 #include "level_tool/solve.h"
 #include "level_tool/validate.h"
+#include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/content/engine_components.h"
 #include "platform/core/log.h"
+#include "platform/store/data_folder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -497,15 +499,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     log::SetEnabled(true);
-    if (o.command == "solve") {
-        // Plays start from a process that has built nothing yet.
+    if (o.command == "solve" || o.command == "render") {
+        // Plays start from a process that has built nothing yet but the sound clips: made (or read
+        // from where they are kept) once here, every forked play shares them.
+        Audio::UseRecipes(Content::Root() + "/sounds.json", DataFilePath("sounds.cache"));
+        if (o.command == "render") {
+            return Render(o);
+        }
         return o.source.empty() ? Solve(o) : SolveSource(o);
     }
     if (o.command == "format") {
         return Format(o);
-    }
-    if (o.command == "render") {
-        return Render(o);
     }
     if (o.command == "curve") {
         return Curve(o);

@@ -9,7 +9,6 @@
 
 #include "platform/app/frame_pacer.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/audio_library.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -18,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/sdl_window_renderer.h"
+#include "platform/store/data_folder.h"
 
 namespace kast {
 
@@ -166,9 +166,7 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& out, std::string& erro
 App::App(AppOptions options) : m_options(std::move(options)) {
     Random::InitState(m_options.seed);
     Input::Reset();
-    auto library = std::make_shared<AudioLibrary>();
-    library->LoadFile(Content::Root() + "/sounds.json");
-    Audio::UseLibrary(std::move(library));
+    Audio::UseRecipes(Content::Root() + "/sounds.json", DataFilePath("sounds.cache"));
 }
 
 App::~App() {

@@ -52,4 +52,13 @@ AudioLibrary& Audio::Library() {
     return *CurrentLibrary();
 }
 
+void Audio::UseRecipes(const std::string& recipesPath, const std::string& cachePath) {
+    if (Library().source() == recipesPath && Library().Count() > 0) {
+        return;
+    }
+    auto library = std::make_shared<AudioLibrary>();
+    library->LoadFile(recipesPath, cachePath);
+    UseLibrary(std::move(library));
+}
+
 } // namespace kast

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_backend.h"
 
 #include <memory>
+#include <string>
 
 namespace kast {
 
@@ -25,6 +26,10 @@ public:
     // The clips the game plays, found by name; an empty library until one is given.
     static void UseLibrary(std::shared_ptr<AudioLibrary> library);
     static AudioLibrary& Library();
+    // The clips of a recipes file: those already in use when they came from the same file (the
+    // level tool loads them once, before its plays fork), else loaded with the clips kept in
+    // `cachePath` (see AudioLibrary::LoadFile).
+    static void UseRecipes(const std::string& recipesPath, const std::string& cachePath);
 };
 
 } // namespace kast

@@ -32,6 +32,10 @@ namespace kast {
 // limiter, so no sample leaves -1..1. The same recipe always gives the same samples.
 class SoundSynth {
 public:
+    // Raise it with every change to what synthesis makes of a recipe: clips kept from an older
+    // version are then made again (ClipCache).
+    static constexpr int kVersion = 1;
+
     static AudioClip Synthesise(const SoundRecipe& recipe);
 };
 
