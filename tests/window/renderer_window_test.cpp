@@ -1,4 +1,9 @@
+#include "game/game_manager.h"
+#include "platform/app/driver.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/sdl_window_renderer.h"
+#include "support/game_harness.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -179,6 +184,50 @@ TEST(SdlWindowRenderer, LayersComposeAsDrawingWouldAndAFrameOfTheSameLayersIsNot
     renderer->EndFrame();
     EXPECT_EQ(renderer->ShownFrames(), shown + 1);
     EXPECT_EQ(renderer->ReadPixels().At(160, 160), (Rgba8{255, 255, 255, 255}));
+}
+
+// A level as the window draws it, from its cached layers, frame after frame while a pin flies
+// out, against the same moments drawn afresh in a second window.
+TEST(SdlWindowRenderer, ALevelDrawnFromItsLayersLooksAsDrawnAfresh) {
+    GameHarness h;
+    std::unique_ptr<SdlWindowRenderer> cached = SdlWindowRenderer::Create(180, 320, "Kast cached");
+    std::unique_ptr<SdlWindowRenderer> fresh = SdlWindowRenderer::Create(180, 320, "Kast fresh");
+    ASSERT_NE(cached, nullptr) << "needs a display: run under xvfb-run";
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(cached->Width(), fresh->Width());
+    Screen::width = cached->Width();
+    Screen::height = cached->Height();
+    ASSERT_TRUE(h.LoadScene("MainGame"));
+    auto draw = [&h](Renderer& r) {
+        r.BeginFrame(Camera::main()->backgroundColor);
+        h.world().Render(r);
+        r.EndFrame();
+    };
+    for (int frame = 0; frame < 150; ++frame) {
+        Pump();
+        if (frame == 70) {
+            Input::PointerDown(Driver::WorldToScreen({-1.25f, -0.55f}));
+        } else if (frame == 72) {
+            Input::PointerUp(Driver::WorldToScreen({-1.25f, -0.55f}));
+        }
+        h.Frames(1);
+        draw(*cached);
+        if (frame == 60 || frame == 90 || frame == 149) {
+            SCOPED_TRACE(frame);
+            draw(*fresh);
+            const PixelBuffer a = cached->ReadPixels();
+            const PixelBuffer b = fresh->ReadPixels();
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            int off = 0;
+            for (size_t i = 0; i < a.rgba.size(); i += 4) {
+                off += std::abs(a.rgba[i] - b.rgba[i]) > 3 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 3 ||
+                               std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 3
+                           ? 1
+                           : 0;
+            }
+            EXPECT_EQ(off, 0) << "pixels that differ";
+        }
+    }
 }
 
 } // namespace
