@@ -104,42 +104,6 @@ void DrawList::FillTriangles(std::span<const ColorVertex> vertices, std::span<co
     Touch({lo.x - 1.0f, lo.y - 1.0f, hi.x - lo.x + 2.0f, hi.y - lo.y + 2.0f});
 }
 
-void DrawList::FillPolygon(std::span<const Vec2> points, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddPolygon(points, color);
-    AddMesh();
-}
-
-void DrawList::FillCircle(Vec2 center, float radius, Color color, int segments) {
-    m_mesh.Clear();
-    m_mesh.AddCircle(center, radius, color, segments);
-    AddMesh();
-}
-
-void DrawList::FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) {
-    m_mesh.Clear();
-    m_mesh.AddSoftCircle(center, radius, innerColor, outerColor);
-    AddMesh();
-}
-
-void DrawList::FillRect(float x, float y, float w, float h, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRect(x, y, w, h, color);
-    AddMesh();
-}
-
-void DrawList::FillRoundedRect(float x, float y, float w, float h, float radius, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRoundedRect(x, y, w, h, radius, color);
-    AddMesh();
-}
-
-void DrawList::LineStrip(std::span<const Vec2> points, float width, Color color, bool closed) {
-    m_mesh.Clear();
-    m_mesh.AddLineStrip(points, width, color, closed);
-    AddMesh();
-}
-
 void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color, HAlign hAlign,
                         VAlign vAlign, bool bold) {
     if (utf8.empty() || !(pixelSize > 0.0f) || color.a <= 0.0f) {
@@ -174,18 +138,8 @@ void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize
     m_itemHash.Value(bold);
     // Where the text can ink: its measured box at the anchor, with room for overhanging glyphs.
     const TextSize size = MeasureText(utf8, pixelSize, bold);
-    float left = x;
-    if (hAlign == HAlign::Center) {
-        left -= size.width * 0.5f;
-    } else if (hAlign == HAlign::Right) {
-        left -= size.width;
-    }
-    float top = y;
-    if (vAlign == VAlign::Middle) {
-        top -= size.height * 0.5f;
-    } else if (vAlign == VAlign::Bottom) {
-        top -= size.height;
-    }
+    const float left = AlignedStart(x, size.width, hAlign);
+    const float top = AlignedStart(y, size.height, vAlign);
     const float slack = 2.0f + pixelSize * 0.1f;
     Touch({left - slack, top - slack, size.width + 2.0f * slack, size.height + 2.0f * slack});
 }

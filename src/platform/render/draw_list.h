@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/render/draw_hash.h"
-#include "platform/render/renderer.h"
-#include "platform/render/shape_mesh.h"
+#include "platform/render/mesh_renderer.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@ namespace kast {
 // be. Shapes become triangles at once; triangles drawn one after another with the same blend mode
 // and clip share one batch, which a replay hands over in one FillTriangles call. Its size and text
 // measures are those of the renderer it records for.
-class DrawList final : public Renderer {
+class DrawList final : public MeshRenderer {
 public:
     struct Item {
         size_t first = 0; // commands [first, end)
@@ -40,12 +39,6 @@ public:
     void BeginFrame(Color /*clear*/) override {}
     void EndFrame() override {}
 
-    void FillPolygon(std::span<const Vec2> points, Color color) override;
-    void FillCircle(Vec2 center, float radius, Color color, int segments = 0) override;
-    void FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) override;
-    void FillRect(float x, float y, float w, float h, Color color) override;
-    void FillRoundedRect(float x, float y, float w, float h, float radius, Color color) override;
-    void LineStrip(std::span<const Vec2> points, float width, Color color, bool closed = false) override;
     void FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
 
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
@@ -86,7 +79,6 @@ private:
         bool bold = false;
     };
 
-    void AddMesh() { FillTriangles(m_mesh.vertices, m_mesh.indices); }
     // The open batch, when the next triangles may join it.
     Command* OpenBatch();
     void StateTo(DrawHash& hash) const;
@@ -103,7 +95,6 @@ private:
     ScreenRect m_itemBounds;
     std::optional<ScreenRect> m_clip;
     BlendMode m_blend = BlendMode::Normal;
-    ShapeMesh m_mesh;
 };
 
 } // namespace kast

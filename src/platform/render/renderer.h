@@ -44,6 +44,14 @@ enum class BlendMode { Normal, Additive };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// Where a box `size` long starts when the alignment puts its anchor at `anchor`.
+constexpr float AlignedStart(float anchor, float size, HAlign align) {
+    return align == HAlign::Center ? anchor - size * 0.5f : align == HAlign::Right ? anchor - size : anchor;
+}
+constexpr float AlignedStart(float anchor, float size, VAlign align) {
+    return align == VAlign::Middle ? anchor - size * 0.5f : align == VAlign::Bottom ? anchor - size : anchor;
+}
+
 // Size of a piece of text in screen pixels.
 struct TextSize {
     float width = 0.0f;

@@ -191,7 +191,7 @@ void SdlRenderer::DrawingOnFrame() {
     }
 }
 
-void SdlRenderer::Submit(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+void SdlRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
     if (m_renderer == nullptr || ClippedAway() || vertices.empty()) {
         return;
     }
@@ -247,52 +247,6 @@ void SdlRenderer::SubmitOneByOne(int vertexCount, const int* indices, int indexC
             return;
         }
     }
-}
-
-void SdlRenderer::Submit(const ShapeMesh& mesh) {
-    if (!mesh.Empty()) {
-        Submit(mesh.vertices, mesh.indices);
-    }
-}
-
-void SdlRenderer::FillPolygon(std::span<const Vec2> points, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddPolygon(points, color);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::FillCircle(Vec2 center, float radius, Color color, int segments) {
-    m_mesh.Clear();
-    m_mesh.AddCircle(center, radius, color, segments);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) {
-    m_mesh.Clear();
-    m_mesh.AddSoftCircle(center, radius, innerColor, outerColor);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::FillRect(float x, float y, float w, float h, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRect(x, y, w, h, color);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::FillRoundedRect(float x, float y, float w, float h, float radius, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRoundedRect(x, y, w, h, radius, color);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::LineStrip(std::span<const Vec2> points, float width, Color color, bool closed) {
-    m_mesh.Clear();
-    m_mesh.AddLineStrip(points, width, color, closed);
-    Submit(m_mesh);
-}
-
-void SdlRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
-    Submit(vertices, indices);
 }
 
 TextSize SdlRenderer::MeasureText(std::string_view utf8, float pixelSize, bool bold) {

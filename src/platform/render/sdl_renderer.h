@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/render/font_library.h"
-#include "platform/render/renderer.h"
-#include "platform/render/shape_mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/text_block.h"
 #include "platform/render/text_texture_cache.h"
 
@@ -24,7 +23,7 @@ namespace kast {
 // has it (translucent layers need it; opaque ones are plain copies). A frame's clear and its layer
 // copies wait until something else is drawn: a frame made of nothing but the same layers as the
 // last one shown is not drawn or shown again, so a still screen costs almost nothing.
-class SdlRenderer : public Renderer {
+class SdlRenderer : public MeshRenderer {
 public:
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -37,12 +36,6 @@ public:
     void BeginFrame(Color clear) override;
     void EndFrame() override;
 
-    void FillPolygon(std::span<const Vec2> points, Color color) override;
-    void FillCircle(Vec2 center, float radius, Color color, int segments = 0) override;
-    void FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) override;
-    void FillRect(float x, float y, float w, float h, Color color) override;
-    void FillRoundedRect(float x, float y, float w, float h, float radius, Color color) override;
-    void LineStrip(std::span<const Vec2> points, float width, Color color, bool closed = false) override;
     void FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
 
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
@@ -104,8 +97,6 @@ protected:
     virtual SDL_Texture* FrameTarget() const { return nullptr; }
 
 private:
-    void Submit(const ShapeMesh& mesh);
-    void Submit(std::span<const ColorVertex> vertices, std::span<const int> indices);
     // Sends the converted vertices a triangle at a time.
     void SubmitOneByOne(int vertexCount, const int* indices, int indexCount);
     // True when the clip leaves nothing to draw into.
@@ -160,7 +151,6 @@ private:
     int m_shownFrames = 0;
     int m_skippedFrames = 0;
 
-    ShapeMesh m_mesh;
     std::vector<SDL_Vertex> m_sdlVertices;
     TextBlock m_block;
     std::unique_ptr<FontLibrary> m_fonts;

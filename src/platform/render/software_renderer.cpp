@@ -55,7 +55,7 @@ Raster& SoftwareRenderer::Target() {
     return m_frame;
 }
 
-void SoftwareRenderer::Submit(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
     if (m_clipPixels.Empty() || vertices.size() < 3) {
         return;
     }
@@ -79,46 +79,6 @@ void SoftwareRenderer::Submit(std::span<const ColorVertex> vertices, std::span<c
         const size_t c = indices.empty() ? t * 3 + 2 : static_cast<size_t>(indices[t * 3 + 2]);
         target.FillTriangle(corner(a), corner(b), corner(c), m_blend, m_clipPixels);
     }
-}
-
-void SoftwareRenderer::FillPolygon(std::span<const Vec2> points, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddPolygon(points, color);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::FillCircle(Vec2 center, float radius, Color color, int segments) {
-    m_mesh.Clear();
-    m_mesh.AddCircle(center, radius, color, segments);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) {
-    m_mesh.Clear();
-    m_mesh.AddSoftCircle(center, radius, innerColor, outerColor);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::FillRect(float x, float y, float w, float h, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRect(x, y, w, h, color);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::FillRoundedRect(float x, float y, float w, float h, float radius, Color color) {
-    m_mesh.Clear();
-    m_mesh.AddRoundedRect(x, y, w, h, radius, color);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::LineStrip(std::span<const Vec2> points, float width, Color color, bool closed) {
-    m_mesh.Clear();
-    m_mesh.AddLineStrip(points, width, color, closed);
-    Submit(m_mesh);
-}
-
-void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
-    Submit(vertices, indices);
 }
 
 bool SoftwareRenderer::MaskTraits::Make(SoftwareRenderer& self, std::string_view text, int bucketSize, bool bold,

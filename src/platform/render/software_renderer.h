@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/render/font_library.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
-#include "platform/render/shape_mesh.h"
 #include "platform/render/text_block.h"
 #include "platform/render/text_line_cache.h"
 
@@ -20,7 +20,7 @@ namespace kast {
 // few nanoseconds a pixel, so a frame costs a few copies of the screen. Layers are rasters of the
 // frame's size; the pixels are premultiplied (see Raster), so a translucent layer composites exactly.
 // Text comes from SDL_ttf as alpha masks, kept per line.
-class SoftwareRenderer final : public Renderer {
+class SoftwareRenderer final : public MeshRenderer {
 public:
     // nullptr, after logging why, when the size is not positive.
     static std::unique_ptr<SoftwareRenderer> Create(int width, int height);
@@ -32,12 +32,6 @@ public:
     void BeginFrame(Color clear) override;
     void EndFrame() override;
 
-    void FillPolygon(std::span<const Vec2> points, Color color) override;
-    void FillCircle(Vec2 center, float radius, Color color, int segments = 0) override;
-    void FillSoftCircle(Vec2 center, float radius, Color innerColor, Color outerColor) override;
-    void FillRect(float x, float y, float w, float h, Color color) override;
-    void FillRoundedRect(float x, float y, float w, float h, float radius, Color color) override;
-    void LineStrip(std::span<const Vec2> points, float width, Color color, bool closed = false) override;
     void FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
 
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
@@ -92,8 +86,6 @@ private:
     // The clip in pixels: the one asked for, inside the frame and the area of a layer update.
     void RefreshClip();
     Layer* FindLayer(LayerId id);
-    void Submit(const ShapeMesh& mesh) { Submit(mesh.vertices, mesh.indices); }
-    void Submit(std::span<const ColorVertex> vertices, std::span<const int> indices);
 
     Raster m_frame;
     Color m_clearColor;
@@ -106,7 +98,6 @@ private:
     PixelRect m_updateArea; // of the layer being updated; the whole frame otherwise
     PixelRect m_clipPixels;
 
-    ShapeMesh m_mesh;
     std::unique_ptr<FontLibrary> m_fonts;
     std::unique_ptr<TextLineCache<MaskLine, SoftwareRenderer, MaskTraits>> m_text;
     TextBlock m_block;

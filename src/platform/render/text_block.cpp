@@ -26,12 +26,7 @@ bool TextBlock::Place(FontLibrary& fonts, std::string_view utf8, float x, float 
     m_lineSkip = static_cast<float>(TTF_FontLineSkip(font)) * m_scale;
     const float blockHeight = static_cast<float>(m_lines.size() - 1) * m_lineSkip +
                               static_cast<float>(TTF_FontHeight(font)) * m_scale;
-    m_top = y;
-    if (vAlign == VAlign::Middle) {
-        m_top -= blockHeight * 0.5f;
-    } else if (vAlign == VAlign::Bottom) {
-        m_top -= blockHeight;
-    }
+    m_top = AlignedStart(y, blockHeight, vAlign);
     m_x = x;
     m_hAlign = hAlign;
     return true;
@@ -40,13 +35,7 @@ bool TextBlock::Place(FontLibrary& fonts, std::string_view utf8, float x, float 
 ScreenRect TextBlock::LineRect(size_t k, int width, int height) const {
     const float w = static_cast<float>(width) * m_scale;
     const float h = static_cast<float>(height) * m_scale;
-    float left = m_x;
-    if (m_hAlign == HAlign::Center) {
-        left -= w * 0.5f;
-    } else if (m_hAlign == HAlign::Right) {
-        left -= w;
-    }
-    ScreenRect r{left, m_top + static_cast<float>(k) * m_lineSkip, w, h};
+    ScreenRect r{AlignedStart(m_x, w, m_hAlign), m_top + static_cast<float>(k) * m_lineSkip, w, h};
     if (m_exact) {
         r.x = std::round(r.x);
         r.y = std::round(r.y);

@@ -7,8 +7,14 @@
 namespace kast {
 namespace {
 
-// Coloured squares in a row, each an item; `moved` ones are shifted by their frame number.
+// Coloured squares in a row, each an item of the run.
 struct Squares {
+    Squares(int count, float spacing, Color color) {
+        for (int i = 0; i < count; ++i) {
+            squares.push_back({static_cast<float>(i) * spacing, color});
+        }
+    }
+
     struct Square {
         float x = 0.0f;
         Color color;
@@ -41,10 +47,7 @@ struct Squares {
 TEST(LayerCache, AStillRunIsDrawnOnceAndThenServedAndAChangeIsMended) {
     auto renderer = SoftwareRenderer::Create(200, 40);
     LayerCache cache;
-    Squares scene;
-    for (int i = 0; i < 6; ++i) {
-        scene.squares.push_back({static_cast<float>(i) * 30.0f, Color::Hex(0x2040FF)});
-    }
+    Squares scene(6, 30.0f, Color::Hex(0x2040FF));
     LayerCache::Outcome outcome{};
     scene.Frame(cache, *renderer, &outcome);
     EXPECT_EQ(outcome, LayerCache::Outcome::Direct) << "nothing has been seen twice yet";
@@ -76,10 +79,7 @@ TEST(LayerCache, AStillRunIsDrawnOnceAndThenServedAndAChangeIsMended) {
 TEST(LayerCache, EverythingMovingIsDrawnDirectlyAndAnotherRendererLeavesThePictureAlone) {
     auto renderer = SoftwareRenderer::Create(200, 40);
     LayerCache cache;
-    Squares scene;
-    for (int i = 0; i < 4; ++i) {
-        scene.squares.push_back({static_cast<float>(i) * 40.0f, Color::Hex(0x30C050)});
-    }
+    Squares scene(4, 40.0f, Color::Hex(0x30C050));
     LayerCache::Outcome outcome{};
     for (int frame = 0; frame < 5; ++frame) {
         for (Squares::Square& s : scene.squares) {
