@@ -2,7 +2,8 @@
 // levels, at a phone's size and at twice it, the scene plays at 60 frames a second (a level plays
 // its recorded winning input, so pins fly and matter falls) and every frame is drawn offscreen by
 // the software renderer the screenshots use, as a window draws them; the mean drawing time is set
-// against the floor: clearing the same surface and copying one plain picture over it. Then the menu runs in
+// against the floor: clearing the same surface and copying one plain picture over it. Both are the
+// best of a few runs, so that a busy machine moves neither much. Then the menu runs in
 // a real window for a while and the CPU time it takes per second of wall time is printed; that
 // needs a display (run it under xvfb-run).
 //
@@ -50,6 +51,7 @@ constexpr float kWarmUp = 1.0f;      // seconds played before the first timed fr
 constexpr float kTimed = 3.0f;       // seconds over which frames are drawn and timed
 constexpr int kFloorFrames = 20;
 constexpr int kFloorBatches = 5;
+constexpr int kPlays = 3; // a case is played this many times afresh; the best mean counts
 constexpr double kIdleWarmUp = 1.0;  // seconds of window before the CPU is counted
 constexpr double kIdleSeconds = 5.0; // seconds over which it is counted
 
@@ -254,7 +256,12 @@ int main(int argc, char** argv) {
     for (Size size : sizes) {
         const double floor = FloorMilliseconds(size);
         for (int level : cases) {
-            const double frame = FrameMilliseconds(level, size);
+            // Like the floor, the best of a few plays: what the drawing costs, not what else the
+            // machine was doing meanwhile.
+            double frame = 1e9;
+            for (int play = 0; play < kPlays; ++play) {
+                frame = std::min(frame, FrameMilliseconds(level, size));
+            }
             char name[32];
             if (level == 0) {
                 std::snprintf(name, sizeof name, "menu");

@@ -15,6 +15,7 @@ namespace kast {
 namespace {
 
 constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kReach = 3.5f; // of the widest look (lava's glow), in particle radii
 
 // Where a particle is drawn this frame, in screen pixels.
 struct Placed {
@@ -153,6 +154,11 @@ Bounds MatterBlob::WorldBounds() const {
     return Bounds::FromCenter(transform().position(), {r, r});
 }
 
+Bounds MatterBlob::DrawBounds() const {
+    const float r = WorldRadius() * kReach;
+    return Bounds::FromCenter(transform().position(), {r, r});
+}
+
 void MatterBlob::Draw(Renderer& renderer, const Camera& camera) {
     Batch* b = m_batch;
     if (b == nullptr || (b->frame == Time::frameCount && b->renderer == &renderer && b->camera == &camera)) {
@@ -172,7 +178,7 @@ void MatterBlob::DrawBatch(Batch& batch, Renderer& renderer, const Camera& camer
     for (const MatterBlob* m : batch.members) {
         const float r = m->WorldRadius();
         const Vec2 c = m->transform().position();
-        const float reach = r * 3.5f;
+        const float reach = r * kReach;
         if (c.x + reach < view.min.x || c.x - reach > view.max.x || c.y + reach < view.min.y ||
             c.y - reach > view.max.y) {
             continue;

@@ -29,6 +29,8 @@ public:
     int BatchSize() const;
 
     Bounds WorldBounds() const override;
+    // The look's reach: lava's glow goes well past the particle.
+    Bounds DrawBounds() const override;
     void Draw(Renderer& renderer, const Camera& camera) override;
     void Describe(Fields& f) override;
     void OnEnable() override;

@@ -145,7 +145,22 @@ void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize
 }
 
 TextSize DrawList::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
-    return m_target != nullptr ? m_target->MeasureText(utf8, pixelSize, bold) : TextSize{};
+    if (m_target == nullptr) {
+        return {};
+    }
+    constexpr size_t kMostMeasured = 4096;
+    if (m_measuredFor != m_target->Serial() || m_measured.size() > kMostMeasured) {
+        m_measured.clear();
+        m_measuredFor = m_target->Serial();
+    }
+    m_measureKey.assign(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
+    m_measureKey += bold ? 'b' : 'r';
+    m_measureKey += utf8;
+    auto it = m_measured.find(m_measureKey);
+    if (it == m_measured.end()) {
+        it = m_measured.emplace(m_measureKey, m_target->MeasureText(utf8, pixelSize, bold)).first;
+    }
+    return it->second;
 }
 
 void DrawList::Replay(size_t first, size_t end, Renderer& target) const {

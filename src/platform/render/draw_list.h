@@ -4,6 +4,7 @@
 #include "platform/render/mesh_renderer.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kast {
@@ -90,6 +91,11 @@ private:
     std::vector<int> m_indices;
     std::vector<TextCommand> m_texts; // kept between recordings so their strings keep their room
     size_t m_textCount = 0;
+    // Text measured for the target, kept across recordings (labels rarely change); forgotten
+    // when the target changes or it grows past a bound.
+    std::unordered_map<std::string, TextSize> m_measured;
+    std::string m_measureKey;
+    uint64_t m_measuredFor = 0; // the target's serial
     size_t m_itemStart = 0;
     DrawHash m_itemHash;
     ScreenRect m_itemBounds;

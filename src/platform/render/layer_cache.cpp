@@ -163,23 +163,42 @@ bool LayerCache::FindChanges(std::span<const Item> items, std::vector<ScreenRect
     for (const ScreenRect& r : areas) {
         total += Area(r);
     }
-    return total <= Area(m_heldArea) * kMaxMendShare;
+    return total <= m_heldSize * kMaxMendShare;
 }
 
 void LayerCache::Hold(std::span<const Item> items, uint64_t key, std::optional<Color> base,
                       const Renderer& renderer) {
     m_held.clear();
-    ScreenRect area;
+    m_heldAreas.clear();
+    const ScreenRect frame{0.0f, 0.0f, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height())};
     for (size_t i = 0; i < items.size(); ++i) {
         if (m_member[i] != 0 && !items[i].bounds.Empty()) {
             m_held.push_back({items[i].id, items[i].key, items[i].bounds});
-            area = area.Union(items[i].bounds);
+            m_heldAreas.push_back(items[i].bounds.Intersect(frame));
         }
     }
-    const ScreenRect frame{0.0f, 0.0f, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height())};
-    m_heldArea = base ? frame : area.Intersect(frame);
+    // An opaque picture stands for the whole frame; a clear one is laid only where it holds
+    // something: a bar at the top and a strip at the bottom, not all between.
+    if (base) {
+        m_heldAreas.assign(1, frame);
+    } else {
+        Merge(m_heldAreas);
+    }
+    m_heldSize = 0.0f;
+    for (const ScreenRect& r : m_heldAreas) {
+        m_heldSize += Area(r);
+    }
     m_heldKey = key;
     m_holds = true;
+}
+
+bool LayerCache::Lay(Renderer& renderer) const {
+    for (const ScreenRect& area : m_heldAreas) {
+        if (!renderer.DrawLayer(m_layer, area)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> items, std::optional<Color> base,
@@ -205,7 +224,7 @@ LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> i
     };
     if (anyMember) {
         if (m_holds && key == m_heldKey) {
-            if (renderer.DrawLayer(m_layer, m_heldArea)) {
+            if (Lay(renderer)) {
                 drawOutside();
                 ++m_served;
                 return Outcome::Served;
@@ -247,7 +266,7 @@ LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> i
             }
             if (drawn) {
                 Hold(items, key, base, renderer);
-                if (renderer.DrawLayer(m_layer, m_heldArea)) {
+                if (Lay(renderer)) {
                     drawOutside();
                     ++(outcome == Outcome::Mended ? m_mended : m_rebuilt);
                     return outcome;

@@ -73,6 +73,8 @@ private:
     // when mending would not pay (or cannot be done: the order of the items changed).
     bool FindChanges(std::span<const Item> items, std::vector<ScreenRect>& areas) const;
     void Hold(std::span<const Item> items, uint64_t key, std::optional<Color> base, const Renderer& renderer);
+    // Lays the picture over the frame, area by area; false when the renderer lost it.
+    bool Lay(Renderer& renderer) const;
     void Release();
 
     std::vector<uint8_t> m_member;   // per item of this frame: goes into the picture
@@ -84,7 +86,8 @@ private:
     bool m_holds = false;            // the layer holds the picture of m_held
     uint64_t m_heldKey = 0;
     std::vector<Member> m_held;
-    ScreenRect m_heldArea;
+    std::vector<ScreenRect> m_heldAreas; // where the picture holds something, apart from each other
+    float m_heldSize = 0.0f;             // their total area
     bool m_hasLastKey = false;
     uint64_t m_lastKey = 0;
     int m_served = 0;

@@ -138,13 +138,17 @@ void SpanShaded(uint32_t* row, int x0, int x1, Gradient c, const Gradient& d, Bl
     }
 }
 
+// 16.16 fixed point, rounded; inline, as this runs per span (lround is a library call).
 int32_t Fixed(float v) {
-    return static_cast<int32_t>(std::lround(v * 65536.0f));
+    const float scaled = v * 65536.0f;
+    return static_cast<int32_t>(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f);
 }
 
-// The first pixel whose centre lies at or past `edge`.
+// The first pixel whose centre lies at or past `edge` (positions are clamped well inside int).
 int FirstCentreAtOrAfter(float edge) {
-    return static_cast<int>(std::ceil(edge - 0.5f));
+    const float x = std::clamp(edge - 0.5f, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(x);
+    return i + (x > static_cast<float>(i) ? 1 : 0);
 }
 
 } // namespace
@@ -191,6 +195,9 @@ void Raster::Fill(const PixelRect& area, Color color) {
     for (int y = r.y0; y < r.y1; ++y) {
         std::fill(Row(y) + r.x0, Row(y) + r.x1, value);
     }
+    if (r == Bounds()) {
+        m_addedLight = false;
+    }
 }
 
 void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, BlendMode mode,
@@ -200,7 +207,15 @@ void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Ble
         return;
     }
     const Vertex* v[3] = {&a, &b, &c};
-    std::sort(v, v + 3, [](const Vertex* p, const Vertex* q) { return p->y < q->y; });
+    if (v[1]->y < v[0]->y) {
+        std::swap(v[0], v[1]);
+    }
+    if (v[2]->y < v[1]->y) {
+        std::swap(v[1], v[2]);
+    }
+    if (v[1]->y < v[0]->y) {
+        std::swap(v[0], v[1]);
+    }
     const float x0 = v[0]->x, y0 = v[0]->y;
     const float x1 = v[1]->x, y1 = v[1]->y;
     const float x2 = v[2]->x, y2 = v[2]->y;
@@ -213,6 +228,7 @@ void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Ble
     if (yStart >= yEnd) {
         return;
     }
+    m_addedLight = m_addedLight || mode == BlendMode::Additive;
     const Premul p0 = ToPremul(v[0]->color);
     const Premul p1 = ToPremul(v[1]->color);
     const Premul p2 = ToPremul(v[2]->color);
@@ -273,6 +289,7 @@ void Raster::DrawMask(const uint8_t* mask, int maskWidth, int maskHeight, const 
     if (tint.a <= 0.0f && mode == BlendMode::Normal) {
         return;
     }
+    m_addedLight = m_addedLight || mode == BlendMode::Additive;
     const uint32_t tr = static_cast<uint32_t>(tint.r + 0.5f);
     const uint32_t tg = static_cast<uint32_t>(tint.g + 0.5f);
     const uint32_t tb = static_cast<uint32_t>(tint.b + 0.5f);
@@ -355,6 +372,16 @@ void Raster::Composite(const Raster& layer, const PixelRect& area, bool opaque) 
         uint32_t* dst = Row(y);
         if (opaque) {
             std::memcpy(dst + r.x0, src + r.x0, static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+            continue;
+        }
+        if (!layer.m_addedLight) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                const uint32_t s = src[x];
+                if (s != 0) {
+                    const uint32_t a = s >> 24;
+                    dst[x] = a == 255 ? s : Over(dst[x], s, 255u - a);
+                }
+            }
             continue;
         }
         for (int x = r.x0; x < r.x1; ++x) {

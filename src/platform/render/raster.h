@@ -83,6 +83,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_pixels;
+    // Light was added on it since it was last filled whole: a pixel may then hold more colour than
+    // alpha, which laying it over another must allow for.
+    bool m_addedLight = false;
     // Scratch of DrawMask, kept to draw without allocating.
     std::vector<Column> m_columns;
     std::vector<uint8_t> m_paddedRows[2];

@@ -132,7 +132,7 @@ void RenderSystem::Render(Renderer& renderer) {
         const RendererComponent& r = *m_sorted[i].renderer;
         item.id = m_sorted[i].sequence;
         item.still = r.DrawKey(renderer, *cam, item.key);
-        const Bounds b = r.WorldBounds();
+        const Bounds b = r.DrawBounds();
         const Vec2 p = toPixels.Apply(b.min);
         const Vec2 q = toPixels.Apply(b.max);
         // A pixel of slack for edges and outlines drawn at least a pixel wide.

@@ -24,6 +24,9 @@ public:
     int orderInLayer = 0;
 
     virtual Bounds WorldBounds() const = 0;
+    // Where the renderer may put pixels, when its look reaches beyond the bounds that decide its
+    // visibility (a glow); the cached backdrop keeps clear of it.
+    virtual Bounds DrawBounds() const { return WorldBounds(); }
     // Draws in world units through the camera's mapping.
     virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
     // A key for everything Draw would put on `target` through `camera` now: the same key, the
