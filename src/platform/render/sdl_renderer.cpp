@@ -168,6 +168,11 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::Flush() {
+    if (!m_clearPending && m_pendingCopies.empty()) {
+        return;
+    }
+    // What waited was asked for with no clip; a clip set since must not cut it.
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_clearPending) {
         m_clearPending = false;
         SDL_Color c = ToSdl(m_clearColor);
@@ -182,6 +187,7 @@ void SdlRenderer::Flush() {
         }
     }
     m_pendingCopies.clear();
+    ApplyClip();
 }
 
 void SdlRenderer::DrawingOnFrame() {
