@@ -106,11 +106,17 @@ double FloorMilliseconds(Size size) {
     return ms;
 }
 
+// The menu itself, as a player back from a level sees it, not the splash of a first start.
+void SkipSplash() {
+    Preferences::SetInt(Utils::SHOW_SPLASH, 1);
+}
+
 // A fresh run of the game with nothing saved: level `level` (1-based), or the menu for 0.
 void StartFresh(World& world, int level) {
     Time::Reset();
     Input::Reset();
     Preferences::Use(std::make_unique<MemoryPreferenceStore>());
+    SkipSplash();
     Utils::LoadGameData();
     if (level > 0) {
         GameManager::SetLevelToPlay(level - 1);
@@ -194,6 +200,7 @@ double IdleMenuCpuPerSecond(double& framesPerSecond) {
         return -1.0;
     }
     Preferences::Use(std::make_unique<MemoryPreferenceStore>());
+    SkipSplash();
     Utils::LoadGameData();
     AppOptions options;
     App app(options);
