@@ -3,6 +3,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/sdl_window_renderer.h"
+#include "platform/render/software_window_renderer.h"
 #include "support/game_harness.h"
 
 #include <SDL.h>
@@ -228,6 +229,59 @@ TEST(SdlWindowRenderer, ALevelDrawnFromItsLayersLooksAsDrawnAfresh) {
             EXPECT_EQ(off, 0) << "pixels that differ";
         }
     }
+}
+
+// Where the display draws on the processor (as a virtual one does), the game's window is drawn by
+// the game's own rasteriser; it shows a frame only when it changed and follows the window's size.
+TEST(SoftwareWindowRenderer, ShowsOnlyChangedFramesAndFollowsTheWindowWhenItIsResized) {
+    std::unique_ptr<Renderer> made = CreateRenderer(RendererKind::Window, 360, 640, "Kast software window");
+    ASSERT_NE(made, nullptr) << "needs a display: run under xvfb-run";
+    auto* renderer = dynamic_cast<SoftwareWindowRenderer*>(made.get());
+    if (renderer == nullptr) {
+        GTEST_SKIP() << "this display draws with a GPU";
+    }
+    SDL_Window* window = SDL_GetWindowFromID(renderer->WindowId());
+    ASSERT_NE(window, nullptr);
+    const float scale = static_cast<float>(renderer->Width()) / 360.0f;
+    const Renderer::LayerId backdrop = renderer->CreateLayer();
+    ASSERT_NE(backdrop, 0u);
+    auto frame = [&](bool ownSquare) {
+        Pump();
+        const ScreenRect all{0, 0, static_cast<float>(renderer->Width()), static_cast<float>(renderer->Height())};
+        renderer->BeginFrame(Color::Hex(0x203040));
+        if (renderer->BeginLayer(backdrop, Color::Hex(0x203040))) {
+            renderer->FillRect(0, 0, all.width / 2, all.height, Color::Hex(0xC08020));
+            renderer->EndLayer();
+        }
+        renderer->DrawLayer(backdrop, all);
+        if (ownSquare) {
+            renderer->FillRect(all.width - 10, all.height - 10, 10, 10, Color::Hex(0xFFFFFF));
+        }
+        renderer->EndFrame();
+    };
+    frame(false);
+    const int shown = renderer->ShownFrames();
+    for (int i = 0; i < 3; ++i) {
+        Pump();
+        renderer->BeginFrame(Color::Hex(0x203040));
+        renderer->DrawLayer(backdrop, {0, 0, static_cast<float>(renderer->Width()), static_cast<float>(renderer->Height())});
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(renderer->ShownFrames(), shown) << "the same layers again show nothing new";
+    frame(true);
+    EXPECT_EQ(renderer->ShownFrames(), shown + 1);
+
+    SDL_SetWindowSize(window, 300, 500);
+    for (int i = 0; i < 30 && renderer->Width() != static_cast<int>(300 * scale); ++i) {
+        frame(true);
+        SDL_Delay(10);
+    }
+    ASSERT_EQ(renderer->Width(), static_cast<int>(300 * scale));
+    ASSERT_EQ(renderer->Height(), static_cast<int>(500 * scale));
+    frame(true);
+    const PixelBuffer pixels = renderer->ReadPixels();
+    EXPECT_EQ(pixels.At(pixels.width - 2, pixels.height - 2), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(pixels.At(2, 2), Rgba8::From(Color::Hex(0xC08020))) << "the layer follows the size";
 }
 
 } // namespace

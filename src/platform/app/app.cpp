@@ -16,7 +16,6 @@
 #include "platform/input/back_button.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/sdl_window_renderer.h"
 #include "platform/store/data_folder.h"
 
 namespace kast {
@@ -300,8 +299,7 @@ int App::RunWindow(const std::string& title) {
     }
     Audio::UseDeviceOrNull();
     bool running = true;
-    auto* window = dynamic_cast<SdlWindowRenderer*>(m_renderer.get());
-    FramePacer pacer(FramePacer::DisplayRate(window != nullptr ? window->Window() : nullptr));
+    FramePacer pacer(FramePacer::DisplayRate(SDL_GetWindowFromID(m_renderer->WindowId())));
     while (running) {
         HandleEvents(running);
         if (m_window.TakePaused()) {

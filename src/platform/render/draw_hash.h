@@ -12,13 +12,24 @@
 namespace kast {
 
 // A 64-bit digest of what a piece of drawing depends on, to tell whether it would come out the
-// same as last frame. FNV-1a over the bytes, finished with a strong mix; not for security.
+// same as last frame: a multiply-and-shift mix over the bytes eight at a time, finished with a
+// strong mix; not for security.
 class DrawHash {
 public:
     void Bytes(const void* data, size_t size) {
+        // Eight bytes a step: recordings of the UI run to tens of thousands of vertices a frame.
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            m_state = (m_state ^ p[i]) * 0x100000001B3ULL;
+        while (size >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            Mix(word);
+            p += 8;
+            size -= 8;
+        }
+        if (size > 0) {
+            uint64_t word = size;
+            std::memcpy(&word, p, size);
+            Mix(word ^ (uint64_t{0xA5} << 56));
         }
     }
     template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
@@ -63,6 +74,11 @@ public:
     }
 
 private:
+    void Mix(uint64_t word) {
+        m_state = (m_state ^ word) * 0x9E3779B97F4A7C15ULL;
+        m_state ^= m_state >> 29;
+    }
+
     uint64_t m_state = 0xCBF29CE484222325ULL;
 };
 

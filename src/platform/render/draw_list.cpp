@@ -106,6 +106,18 @@ void DrawList::FillTriangles(std::span<const ColorVertex> vertices, std::span<co
 
 void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color, HAlign hAlign,
                         VAlign vAlign, bool bold) {
+    AddText(utf8, x, y, pixelSize, color, 0.0f, hAlign, vAlign, bold);
+}
+
+void DrawList::DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color,
+                               float width, HAlign hAlign, VAlign vAlign, bool bold) {
+    if (width > 0.0f) {
+        AddText(utf8, x, y, pixelSize, color, width, hAlign, vAlign, bold);
+    }
+}
+
+void DrawList::AddText(std::string_view utf8, float x, float y, float pixelSize, Color color, float outline,
+                       HAlign hAlign, VAlign vAlign, bool bold) {
     if (utf8.empty() || !(pixelSize > 0.0f) || color.a <= 0.0f) {
         return;
     }
@@ -121,8 +133,9 @@ void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize
     t.hAlign = hAlign;
     t.vAlign = vAlign;
     t.bold = bold;
+    t.outline = outline;
     Command c;
-    c.kind = Command::Kind::Text;
+    c.kind = outline > 0.0f ? Command::Kind::TextOutline : Command::Kind::Text;
     c.blend = m_blend;
     c.clip = m_clip;
     c.text = m_textCount++;
@@ -136,11 +149,12 @@ void DrawList::DrawText(std::string_view utf8, float x, float y, float pixelSize
     m_itemHash.Value(hAlign);
     m_itemHash.Value(vAlign);
     m_itemHash.Value(bold);
+    m_itemHash.Float(outline);
     // Where the text can ink: its measured box at the anchor, with room for overhanging glyphs.
     const TextSize size = MeasureText(utf8, pixelSize, bold);
     const float left = AlignedStart(x, size.width, hAlign);
     const float top = AlignedStart(y, size.height, vAlign);
-    const float slack = 2.0f + pixelSize * 0.1f;
+    const float slack = 2.0f + pixelSize * 0.1f + outline;
     Touch({left - slack, top - slack, size.width + 2.0f * slack, size.height + 2.0f * slack});
 }
 
@@ -178,11 +192,16 @@ void DrawList::Replay(size_t first, size_t end, Renderer& target) const {
             }
         }
         if (c.kind == Command::Kind::Triangles) {
-            target.FillTriangles(std::span<const ColorVertex>(m_vertices.data() + c.firstVertex, c.vertexCount),
-                                 std::span<const int>(m_indices.data() + c.firstIndex, c.indexCount));
-        } else {
+            target.FillTriangles(
+                std::span<const ColorVertex>(m_vertices.data() + c.firstVertex, c.vertexCount),
+                std::span<const int>(m_indices.data() + c.firstIndex, c.indexCount));
+        } else if (c.kind == Command::Kind::Text) {
             const TextCommand& t = m_texts[c.text];
             target.DrawText(t.utf8, t.x, t.y, t.pixelSize, t.color, t.hAlign, t.vAlign, t.bold);
+        } else {
+            const TextCommand& t = m_texts[c.text];
+            target.DrawTextOutline(t.utf8, t.x, t.y, t.pixelSize, t.color, t.outline, t.hAlign, t.vAlign,
+                                   t.bold);
         }
     }
 }

@@ -45,6 +45,9 @@ public:
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                   HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false) override;
     TextSize MeasureText(std::string_view utf8, float pixelSize, bool bold = false) override;
+    void DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color, float width,
+                         HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top,
+                         bool bold = false) override;
 
     void SetClip(const ScreenRect& rect) override { m_clip = rect; }
     void ClearClip() override { m_clip.reset(); }
@@ -59,7 +62,7 @@ public:
 
 private:
     struct Command {
-        enum class Kind : uint8_t { Triangles, Text };
+        enum class Kind : uint8_t { Triangles, Text, TextOutline };
         Kind kind = Kind::Triangles;
         BlendMode blend = BlendMode::Normal;
         std::optional<ScreenRect> clip;
@@ -78,7 +81,10 @@ private:
         HAlign hAlign = HAlign::Left;
         VAlign vAlign = VAlign::Top;
         bool bold = false;
+        float outline = 0.0f; // an outline's width in pixels; 0 for the text itself
     };
+    void AddText(std::string_view utf8, float x, float y, float pixelSize, Color color, float outline,
+                 HAlign hAlign, VAlign vAlign, bool bold);
 
     // The open batch, when the next triangles may join it.
     Command* OpenBatch();

@@ -7,16 +7,34 @@
 namespace kast {
 
 namespace {
-// Bounds of items drawn outside the picture are kept one by one up to this many, then merged: a
+// Bounds of items drawn outside a picture are kept one by one up to this many, then merged: a
 // looser test keeps more items out of the picture, never lets a wrong one in.
 constexpr size_t kMaxBelow = 24;
-// A mend of more areas than this merges them; of more than this share of the screen, draws the
-// picture afresh instead.
+// A mend of more areas than this merges them; of more than this share of the picture, draws it
+// afresh instead.
 constexpr size_t kMaxMendAreas = 8;
 constexpr float kMaxMendShare = 0.5f;
+// What a stirring item has covered lately counts as its reach while it is at most this many times
+// its own size (a pulse, a sway); past it (a pin flying off) only where it is now.
+constexpr float kMostReach = 4.0f;
+// Frames of drawing the same after which a change is taken as a step (mended into its picture at
+// once) rather than the start of a stir (drawn directly until it settles).
+constexpr int kLongStill = 8;
 
 float Area(const ScreenRect& r) {
     return r.Empty() ? 0.0f : r.width * r.height;
+}
+
+bool OverlapsAny(const ScreenRect& r, const std::vector<ScreenRect>& list) {
+    return std::any_of(list.begin(), list.end(), [&r](const ScreenRect& o) { return r.Overlaps(o); });
+}
+
+void AddBelow(std::vector<ScreenRect>& list, const ScreenRect& r) {
+    if (list.size() < kMaxBelow) {
+        list.push_back(r);
+    } else {
+        list.back() = list.back().Union(r);
+    }
 }
 
 // Joins overlapping rectangles until none overlap, and then the last ones until few are left.
@@ -42,6 +60,10 @@ void Merge(std::vector<ScreenRect>& areas) {
         }
     }
 }
+
+ScreenRect FrameOf(const Renderer& renderer) {
+    return {0.0f, 0.0f, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height())};
+}
 } // namespace
 
 LayerCache::~LayerCache() {
@@ -49,90 +71,128 @@ LayerCache::~LayerCache() {
 }
 
 void LayerCache::Release() {
-    if (m_layer != 0) {
-        if (Renderer* r = Renderer::Live(m_rendererSerial)) {
-            r->DestroyLayer(m_layer);
+    Renderer* r = Renderer::Live(m_rendererSerial);
+    for (Picture& p : m_pictures) {
+        if (p.layer != 0 && r != nullptr) {
+            r->DestroyLayer(p.layer);
         }
+        p = Picture{};
     }
-    m_layer = 0;
-    m_holds = false;
+    m_layered = false;
 }
 
 void LayerCache::Reset() {
-    m_holds = false;
-    m_hasLastKey = false;
-    m_keys.clear();
+    for (Picture& p : m_pictures) {
+        p.holds = false;
+        p.hasLastKey = false;
+    }
+    m_seen.clear();
 }
 
 bool LayerCache::Supports(Renderer& renderer) {
     if (renderer.Serial() != m_rendererSerial) {
-        if (m_layer != 0 && Renderer::Live(m_rendererSerial) != nullptr) {
+        if (m_layered && Renderer::Live(m_rendererSerial) != nullptr) {
             return false; // a passing renderer (a capture at another size) is drawn on directly
         }
         Release();
-        m_hasLastKey = false;
-        m_keys.clear();
+        m_seen.clear();
         m_rendererSerial = renderer.Serial();
-        m_layer = renderer.CreateLayer();
+        m_pictures[0].layer = renderer.CreateLayer();
+        m_layered = m_pictures[0].layer != 0;
     }
-    return m_layer != 0;
+    return m_layered;
 }
 
-uint64_t LayerCache::Plan(std::span<const Item> items, std::optional<Color> base, const Renderer& renderer) {
-    m_member.assign(items.size(), 0);
-    m_below.clear();
-    m_lastKeys.swap(m_keys);
-    m_keys.clear();
-    DrawHash hash;
-    hash.Value(renderer.Width());
-    hash.Value(renderer.Height());
-    hash.Value(base.has_value());
-    if (base) {
-        hash.Colour(*base);
+void LayerCache::Plan(std::span<const Item> items, std::optional<Color> base, const Renderer& renderer) {
+    m_group.assign(items.size(), -1);
+    m_lastSeen.swap(m_seen);
+    m_seen.clear();
+    m_lastReach.swap(m_reach);
+    m_reach.clear();
+    std::vector<DrawHash> hashes(m_pictures.size());
+    for (size_t g = 0; g < m_pictures.size(); ++g) {
+        m_pictures[g].used = false;
+        m_pictures[g].laid = false;
+        hashes[g].Value(renderer.Width());
+        hashes[g].Value(renderer.Height());
     }
+    hashes[0].Value(base.has_value());
+    if (base) {
+        hashes[0].Colour(*base);
+    }
+    std::vector<ScreenRect> belowFirst;   // drawn after the first picture is laid, outside it
+    std::vector<ScreenRect> belowCurrent; // drawn after the current later picture, outside it
+    int current = -1;
+    size_t next = 1;
+    auto join = [&](size_t i, size_t g) {
+        m_group[i] = static_cast<int>(g);
+        m_pictures[g].used = true;
+        hashes[g].Value(items[i].id);
+        hashes[g].Value(items[i].key);
+    };
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         bool settled = false;
         if (item.still) {
-            m_keys[item.id] = item.key;
-            auto last = m_lastKeys.find(item.id);
-            settled = last != m_lastKeys.end() && last->second == item.key;
+            auto last = m_lastSeen.find(item.id);
+            const bool known = last != m_lastSeen.end();
+            const bool same = known && last->second.key == item.key;
+            m_seen[item.id] = {item.key, same ? last->second.frames + 1 : 0};
+            // The same as last frame, or a first change after a good while of the same.
+            settled = same || (known && last->second.frames >= kLongStill);
         }
         if (item.bounds.Empty()) {
-            // Draws nothing: in or out, it changes no pixel.
-            m_member[i] = settled ? 1 : 0;
+            // Draws nothing: in a picture or out, it changes no pixel.
+            m_group[i] = settled ? 0 : -1;
             continue;
         }
-        bool member = settled;
-        for (size_t k = 0; member && k < m_below.size(); ++k) {
-            member = !item.bounds.Overlaps(m_below[k]);
-        }
-        if (member) {
-            m_member[i] = 1;
-            hash.Value(item.id);
-            hash.Value(item.key);
+        if (settled && !OverlapsAny(item.bounds, belowFirst)) {
+            join(i, 0);
             continue;
         }
-        if (m_below.size() < kMaxBelow) {
-            m_below.push_back(item.bounds);
-        } else {
-            m_below.back() = m_below.back().Union(item.bounds);
+        // What stirs blocks the pictures with all it has covered lately: a pulsing button keeps the
+        // same neighbours out of them every frame, rather than letting one in and out by turns.
+        ScreenRect reach = item.bounds;
+        if (!settled) {
+            if (auto last = m_lastReach.find(item.id); last != m_lastReach.end()) {
+                const ScreenRect grown = last->second.Union(item.bounds);
+                reach = Area(grown) <= Area(item.bounds) * kMostReach ? grown : item.bounds;
+            }
+            m_reach[item.id] = reach;
+        }
+        AddBelow(belowFirst, reach);
+        if (settled && current >= 0 && !OverlapsAny(item.bounds, belowCurrent)) {
+            join(i, static_cast<size_t>(current));
+            continue;
+        }
+        if (settled && next < m_pictures.size()) {
+            current = static_cast<int>(next++);
+            belowCurrent.clear();
+            m_pictures[static_cast<size_t>(current)].start = i;
+            join(i, static_cast<size_t>(current));
+            continue;
+        }
+        if (current >= 0) {
+            AddBelow(belowCurrent, reach);
         }
     }
-    return hash.Digest();
+    for (size_t g = 0; g < m_pictures.size(); ++g) {
+        m_pictures[g].key = hashes[g].Digest();
+    }
 }
 
-bool LayerCache::FindChanges(std::span<const Item> items, std::vector<ScreenRect>& areas) const {
+bool LayerCache::FindChanges(size_t g, std::span<const Item> items, std::vector<ScreenRect>& areas) const {
+    const Picture& p = m_pictures[g];
     std::unordered_map<uint64_t, size_t> held;
-    for (size_t h = 0; h < m_held.size(); ++h) {
-        held[m_held[h].id] = h;
+    for (size_t h = 0; h < p.held.size(); ++h) {
+        held[p.held[h].id] = h;
     }
-    std::vector<uint8_t> matched(m_held.size(), 0);
+    std::vector<uint8_t> matched(p.held.size(), 0);
     size_t lastKept = 0;
     bool anyKept = false;
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        if (m_member[i] == 0 || item.bounds.Empty()) {
+        if (m_group[i] != static_cast<int>(g) || item.bounds.Empty()) {
             continue;
         }
         auto found = held.find(item.id);
@@ -140,7 +200,7 @@ bool LayerCache::FindChanges(std::span<const Item> items, std::vector<ScreenRect
             areas.push_back(item.bounds); // came
             continue;
         }
-        const Member& was = m_held[found->second];
+        const Member& was = p.held[found->second];
         matched[found->second] = 1;
         if (was.key == item.key && was.bounds == item.bounds) {
             if (anyKept && found->second < lastKept) {
@@ -153,9 +213,9 @@ bool LayerCache::FindChanges(std::span<const Item> items, std::vector<ScreenRect
         areas.push_back(was.bounds); // changed
         areas.push_back(item.bounds);
     }
-    for (size_t h = 0; h < m_held.size(); ++h) {
+    for (size_t h = 0; h < p.held.size(); ++h) {
         if (matched[h] == 0) {
-            areas.push_back(m_held[h].bounds); // went
+            areas.push_back(p.held[h].bounds); // went
         }
     }
     Merge(areas);
@@ -163,46 +223,99 @@ bool LayerCache::FindChanges(std::span<const Item> items, std::vector<ScreenRect
     for (const ScreenRect& r : areas) {
         total += Area(r);
     }
-    return total <= m_heldSize * kMaxMendShare;
+    return total <= p.size * kMaxMendShare;
 }
 
-void LayerCache::Hold(std::span<const Item> items, uint64_t key, std::optional<Color> base,
+void LayerCache::Hold(size_t g, std::span<const Item> items, std::optional<Color> base,
                       const Renderer& renderer) {
-    m_held.clear();
-    m_heldAreas.clear();
-    const ScreenRect frame{0.0f, 0.0f, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height())};
+    Picture& p = m_pictures[g];
+    p.held.clear();
+    p.areas.clear();
+    const ScreenRect frame = FrameOf(renderer);
     for (size_t i = 0; i < items.size(); ++i) {
-        if (m_member[i] != 0 && !items[i].bounds.Empty()) {
-            m_held.push_back({items[i].id, items[i].key, items[i].bounds});
-            m_heldAreas.push_back(items[i].bounds.Intersect(frame));
+        if (m_group[i] == static_cast<int>(g) && !items[i].bounds.Empty()) {
+            p.held.push_back({items[i].id, items[i].key, items[i].bounds});
+            p.areas.push_back(items[i].bounds.Intersect(frame));
         }
     }
     // An opaque picture stands for the whole frame; a clear one is laid only where it holds
     // something: a bar at the top and a strip at the bottom, not all between.
-    if (base) {
-        m_heldAreas.assign(1, frame);
+    if (g == 0 && base) {
+        p.areas.assign(1, frame);
     } else {
-        Merge(m_heldAreas);
+        Merge(p.areas);
     }
-    m_heldSize = 0.0f;
-    for (const ScreenRect& r : m_heldAreas) {
-        m_heldSize += Area(r);
+    p.size = 0.0f;
+    for (const ScreenRect& r : p.areas) {
+        p.size += Area(r);
     }
-    m_heldKey = key;
-    m_holds = true;
+    p.heldKey = p.key;
+    p.holds = true;
 }
 
-bool LayerCache::Lay(Renderer& renderer) const {
-    for (const ScreenRect& area : m_heldAreas) {
-        if (!renderer.DrawLayer(m_layer, area)) {
+bool LayerCache::Lay(size_t g, Renderer& renderer) const {
+    const Picture& p = m_pictures[g];
+    for (const ScreenRect& area : p.areas) {
+        if (!renderer.DrawLayer(p.layer, area)) {
             return false;
         }
     }
     return true;
 }
 
-LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> items, std::optional<Color> base,
-                                     const std::function<void(size_t)>& draw) {
+bool LayerCache::Update(size_t g, Renderer& renderer, std::span<const Item> items, std::optional<Color> base,
+                        const std::function<void(size_t)>& draw, Outcome& outcome) {
+    Picture& p = m_pictures[g];
+    const std::optional<Color> fill = g == 0 ? base : std::nullopt;
+    if (p.layer == 0 && (p.layer = renderer.CreateLayer()) == 0) {
+        return false;
+    }
+    const bool sameAsLast = p.hasLastKey && p.key == p.lastKey;
+    p.lastKey = p.key;
+    p.hasLastKey = true;
+    if (p.holds && p.key == p.heldKey) {
+        return true;
+    }
+    auto drawMembers = [&](const ScreenRect* area) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (m_group[i] == static_cast<int>(g) && (area == nullptr || items[i].bounds.Overlaps(*area))) {
+                draw(i);
+            }
+        }
+    };
+    // A small change is mended at once. A picture drawn afresh over an old one waits until the new
+    // set has held for two frames, so that a scene whose parts keep settling and stirring in turn
+    // is drawn directly rather than over and over into the layer.
+    std::vector<ScreenRect> areas;
+    if (p.holds && FindChanges(g, items, areas)) {
+        bool mended = true;
+        for (const ScreenRect& area : areas) {
+            if (!renderer.BeginLayer(p.layer, fill, area)) {
+                mended = false;
+                break;
+            }
+            drawMembers(&area);
+            renderer.EndLayer();
+        }
+        if (mended) {
+            Hold(g, items, base, renderer);
+            outcome = std::min(outcome, Outcome::Mended);
+            return true;
+        }
+        p.holds = false; // half mended: only a fresh picture will do
+    }
+    if ((sameAsLast || !p.holds) && renderer.BeginLayer(p.layer, fill)) {
+        drawMembers(nullptr);
+        renderer.EndLayer();
+        Hold(g, items, base, renderer);
+        outcome = Outcome::Rebuilt;
+        return true;
+    }
+    return false;
+}
+
+LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> items,
+                                     std::optional<Color> base, const std::function<void(size_t)>& draw) {
     if (!Supports(renderer)) {
         for (size_t i = 0; i < items.size(); ++i) {
             draw(i);
@@ -210,76 +323,34 @@ LayerCache::Outcome LayerCache::Draw(Renderer& renderer, std::span<const Item> i
         ++m_direct;
         return Outcome::Direct;
     }
-    const uint64_t key = Plan(items, base, renderer);
-    const bool anyMember = std::find(m_member.begin(), m_member.end(), uint8_t{1}) != m_member.end();
-    const bool sameAsLast = m_hasLastKey && key == m_lastKey;
-    m_lastKey = key;
-    m_hasLastKey = true;
-    auto drawOutside = [&] {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (m_member[i] == 0) {
-                draw(i);
-            }
-        }
-    };
-    if (anyMember) {
-        if (m_holds && key == m_heldKey) {
-            if (Lay(renderer)) {
-                drawOutside();
-                ++m_served;
-                return Outcome::Served;
-            }
-            m_holds = false; // emptied by a resize or a lost device
-        }
-        // A small change is mended at once. A picture drawn afresh over an old one waits until the
-        // new set has held for two frames, so that a scene whose parts keep settling and stirring
-        // in turn is drawn directly rather than over and over into the layer.
-        std::vector<ScreenRect> areas;
-        const bool mend = m_holds && FindChanges(items, areas);
-        const bool afresh = sameAsLast || !m_holds;
-        if (mend || afresh) {
-            Outcome outcome = Outcome::Rebuilt;
-            if (mend) {
-                outcome = Outcome::Mended;
-                for (const ScreenRect& area : areas) {
-                    if (!renderer.BeginLayer(m_layer, base, area)) {
-                        outcome = Outcome::Rebuilt;
-                        break;
-                    }
-                    for (size_t i = 0; i < items.size(); ++i) {
-                        if (m_member[i] != 0 && items[i].bounds.Overlaps(area)) {
-                            draw(i);
-                        }
-                    }
-                    renderer.EndLayer();
-                }
-            }
-            bool drawn = outcome == Outcome::Mended;
-            if (!drawn && afresh && renderer.BeginLayer(m_layer, base)) {
-                for (size_t i = 0; i < items.size(); ++i) {
-                    if (m_member[i] != 0) {
-                        draw(i);
-                    }
-                }
-                renderer.EndLayer();
-                drawn = true;
-            }
-            if (drawn) {
-                Hold(items, key, base, renderer);
-                if (Lay(renderer)) {
-                    drawOutside();
-                    ++(outcome == Outcome::Mended ? m_mended : m_rebuilt);
-                    return outcome;
-                }
-                m_holds = false;
-            }
-        }
+    Plan(items, base, renderer);
+    // The pictures first, each brought up to this frame; then the frame, in the items' order.
+    Outcome outcome = Outcome::Served;
+    for (size_t g = 0; g < m_pictures.size(); ++g) {
+        Picture& p = m_pictures[g];
+        p.laid = p.used && Update(g, renderer, items, base, draw, outcome);
+    }
+    if (m_pictures[0].laid && !Lay(0, renderer)) {
+        m_pictures[0].laid = false; // emptied by a resize or a lost device
+        m_pictures[0].holds = false;
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        draw(i);
+        const int g = m_group[i];
+        Picture* p = g >= 0 ? &m_pictures[static_cast<size_t>(g)] : nullptr;
+        if (p != nullptr && p->laid && g > 0 && p->start == i && !Lay(static_cast<size_t>(g), renderer)) {
+            p->laid = false;
+            p->holds = false;
+        }
+        if (p == nullptr || !p->laid) {
+            draw(i);
+        }
     }
-    ++m_direct;
-    return Outcome::Direct;
+    if (std::none_of(m_pictures.begin(), m_pictures.end(), [](const Picture& p) { return p.laid; })) {
+        ++m_direct;
+        return Outcome::Direct;
+    }
+    ++(outcome == Outcome::Rebuilt ? m_rebuilt : outcome == Outcome::Mended ? m_mended : m_served);
+    return outcome;
 }
 
 } // namespace kast

@@ -51,6 +51,104 @@ inline uint32_t OverSaturating(uint32_t dst, uint32_t src) {
     return out;
 }
 
+// Four pixels at a time, in the compiler's portable vectors (SSE2 on a desktop, NEON on a phone):
+// the loops that blend whole runs of pixels, a layer laid over the frame and wide translucent
+// spans, are memory-bound once they stop doing a pixel at a time.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words16 = uint16_t __attribute__((vector_size(32)));
+
+inline Bytes16 Load16(const uint32_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store16(uint32_t* p, Bytes16 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// src + dst * inv / 255 in every byte, rounded as Div255 does; `inv` holds each pixel's 255 - alpha
+// in all four of its bytes.
+inline Bytes16 Over16(Bytes16 dst, Bytes16 src, Bytes16 inv) {
+    Words16 product = __builtin_convertvector(dst, Words16) * __builtin_convertvector(inv, Words16) + 128;
+    product = (product + (product >> 8)) >> 8;
+    return src + __builtin_convertvector(product, Bytes16);
+}
+
+// Each pixel's alpha byte in all four of its bytes.
+inline Bytes16 AlphaOf16(Bytes16 v) {
+    return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+}
+
+// Layer pixels laid over `dst`, each channel saturating: a pixel of a clear layer may hold more
+// light than alpha where light was added on it.
+inline Bytes16 OverSaturating16(Bytes16 dst, Bytes16 src, Bytes16 inv) {
+    Words16 product = __builtin_convertvector(dst, Words16) * __builtin_convertvector(inv, Words16) + 128;
+    product = ((product + (product >> 8)) >> 8) + __builtin_convertvector(src, Words16);
+    product = product > 255 ? Words16{} + 255 : product;
+    return __builtin_convertvector(product, Bytes16);
+}
+
+void OverSaturatingRun(uint32_t* dst, const uint32_t* src, int n) {
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        uint64_t lo = 0;
+        uint64_t hi = 0;
+        std::memcpy(&lo, src + x, 8);
+        std::memcpy(&hi, src + x + 2, 8);
+        if ((lo | hi) == 0) {
+            continue;
+        }
+        const Bytes16 s = Load16(src + x);
+        Store16(dst + x, OverSaturating16(Load16(dst + x), s, Bytes16{} + 255 - AlphaOf16(s)));
+    }
+    for (; x < n; ++x) {
+        if (src[x] != 0) {
+            dst[x] = OverSaturating(dst[x], src[x]);
+        }
+    }
+}
+
+// Premultiplied pixels (no channel above its alpha) laid over `dst`.
+void OverRun(uint32_t* dst, const uint32_t* src, int n) {
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        uint64_t lo = 0;
+        uint64_t hi = 0;
+        std::memcpy(&lo, src + x, 8);
+        std::memcpy(&hi, src + x + 2, 8);
+        if ((lo | hi) == 0) {
+            continue; // clear: nothing to lay
+        }
+        const Bytes16 s = Load16(src + x);
+        const Bytes16 inv = Bytes16{} + 255 - AlphaOf16(s);
+        Store16(dst + x, Over16(Load16(dst + x), s, inv));
+    }
+    for (; x < n; ++x) {
+        const uint32_t s = src[x];
+        if (s != 0) {
+            const uint32_t a = s >> 24;
+            dst[x] = a == 255 ? s : Over(dst[x], s, 255u - a);
+        }
+    }
+}
+
+// One premultiplied colour laid over a run of pixels.
+void OverConstant(uint32_t* dst, int n, uint32_t src) {
+    const uint32_t inv = 255u - (src >> 24);
+    const uint32_t pattern[4] = {src, src, src, src};
+    const uint32_t invs[4] = {inv * 0x01010101u, inv * 0x01010101u, inv * 0x01010101u, inv * 0x01010101u};
+    const Bytes16 s = Load16(pattern);
+    const Bytes16 i = Load16(invs);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Store16(dst + x, Over16(Load16(dst + x), s, i));
+    }
+    for (; x < n; ++x) {
+        dst[x] = Over(dst[x], src, inv);
+    }
+}
+
 // A colour channel in 16.16 fixed point, clamped to a byte.
 inline uint32_t Byte(int32_t fixed) {
     const int32_t v = fixed >> 16;
@@ -63,8 +161,8 @@ struct Premul {
 
 Premul ToPremul(Color c) {
     const float a = mathf::Clamp01(c.a);
-    return {mathf::Clamp01(c.r) * a * 255.0f, mathf::Clamp01(c.g) * a * 255.0f, mathf::Clamp01(c.b) * a * 255.0f,
-            a * 255.0f};
+    return {mathf::Clamp01(c.r) * a * 255.0f, mathf::Clamp01(c.g) * a * 255.0f,
+            mathf::Clamp01(c.b) * a * 255.0f, a * 255.0f};
 }
 
 uint32_t PackPremul(const Premul& p) {
@@ -95,10 +193,7 @@ void SpanFlat(uint32_t* row, int x0, int x1, uint32_t src, BlendMode mode) {
     if (a == 0) {
         return;
     }
-    const uint32_t inv = 255u - a;
-    for (int x = x0; x < x1; ++x) {
-        row[x] = Over(row[x], src, inv);
-    }
+    OverConstant(row + x0, x1 - x0, src);
 }
 
 // Colours across a span, in 16.16 fixed point, premultiplied.
@@ -128,7 +223,8 @@ void SpanShaded(uint32_t* row, int x0, int x1, Gradient c, const Gradient& d, Bl
     for (int x = x0; x < x1; ++x) {
         const uint32_t a = Byte(c.a);
         if (a != 0) {
-            const uint32_t src = Pack(std::min(Byte(c.r), a), std::min(Byte(c.g), a), std::min(Byte(c.b), a), a);
+            const uint32_t src =
+                Pack(std::min(Byte(c.r), a), std::min(Byte(c.g), a), std::min(Byte(c.b), a), a);
             row[x] = a == 255 ? src : Over(row[x], src, 255u - a);
         }
         c.r += d.r;
@@ -270,8 +366,9 @@ void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Ble
         const float fx = static_cast<float>(xs) + 0.5f - x0;
         const float fy = yc - y0;
         // Half a step of rounding is folded into the start.
-        const Gradient start{Fixed(p0.r + drx * fx + dry * fy + 0.5f), Fixed(p0.g + dgx * fx + dgy * fy + 0.5f),
-                             Fixed(p0.b + dbx * fx + dby * fy + 0.5f), Fixed(p0.a + dax * fx + day * fy + 0.5f)};
+        const Gradient start{
+            Fixed(p0.r + drx * fx + dry * fy + 0.5f), Fixed(p0.g + dgx * fx + dgy * fy + 0.5f),
+            Fixed(p0.b + dbx * fx + dby * fy + 0.5f), Fixed(p0.a + dax * fx + day * fy + 0.5f)};
         SpanShaded(row, xs, xe, start, step, mode, opaque);
     }
 }
@@ -310,7 +407,8 @@ void Raster::DrawMask(const uint8_t* mask, int maskWidth, int maskHeight, const 
         const float u = std::clamp((static_cast<float>(x) + 0.5f - dst.x) * sx - 0.5f, -1.0f,
                                    static_cast<float>(maskWidth));
         const int u0 = static_cast<int>(std::floor(u));
-        m_columns[static_cast<size_t>(x - r.x0)] = {u0 + 1, static_cast<uint32_t>((u - static_cast<float>(u0)) * 256.0f)};
+        m_columns[static_cast<size_t>(x - r.x0)] = {
+            u0 + 1, static_cast<uint32_t>((u - static_cast<float>(u0)) * 256.0f)};
     }
     m_paddedRows[0].assign(static_cast<size_t>(paddedWidth), 0);
     m_paddedRows[1].assign(static_cast<size_t>(paddedWidth), 0);
@@ -375,28 +473,10 @@ void Raster::Composite(const Raster& layer, const PixelRect& area, bool opaque) 
             continue;
         }
         if (!layer.m_addedLight) {
-            for (int x = r.x0; x < r.x1; ++x) {
-                const uint32_t s = src[x];
-                if (s != 0) {
-                    const uint32_t a = s >> 24;
-                    dst[x] = a == 255 ? s : Over(dst[x], s, 255u - a);
-                }
-            }
+            OverRun(dst + r.x0, src + r.x0, r.x1 - r.x0);
             continue;
         }
-        for (int x = r.x0; x < r.x1; ++x) {
-            const uint32_t s = src[x];
-            if (s == 0) {
-                continue;
-            }
-            const uint32_t a = s >> 24;
-            const uint32_t rgbMax = std::max({s & 0xFFu, (s >> 8) & 0xFFu, (s >> 16) & 0xFFu});
-            if (rgbMax > a) {
-                dst[x] = OverSaturating(dst[x], s); // added light on a clear layer
-            } else {
-                dst[x] = a == 255 ? s : Over(dst[x], s, 255u - a);
-            }
-        }
+        OverSaturatingRun(dst + r.x0, src + r.x0, r.x1 - r.x0); // light was added on it
     }
 }
 

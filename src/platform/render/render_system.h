@@ -49,7 +49,7 @@ private:
     };
     std::vector<DrawKey> m_sorted;
     std::vector<LayerCache::Item> m_items;
-    LayerCache m_backdrop;
+    LayerCache m_backdrop{2}; // the backdrop, and one picture over what moves in front of it
     uint64_t m_nextSequence = 0;
 };
 

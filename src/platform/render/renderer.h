@@ -83,6 +83,8 @@ public:
     virtual int Height() const = 0;
     // A short name for logs: "null", "software", "opengl", ...
     virtual std::string Name() const = 0;
+    // The SDL window it draws in (SDL_GetWindowFromID), 0 for an offscreen renderer.
+    virtual uint32_t WindowId() const { return 0; }
 
     // Starts a frame: clears to `clear`, drops the clip, blend mode back to Normal.
     virtual void BeginFrame(Color clear) = 0;
@@ -110,6 +112,11 @@ public:
     virtual void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                           HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false) = 0;
     virtual TextSize MeasureText(std::string_view utf8, float pixelSize, bool bold = false) = 0;
+    // The outline of a text: its glyphs widened by `width` pixels all round, in one colour, to be
+    // drawn under the text itself. Without a better way a renderer draws the text eight times
+    // around the anchor, each copy on whole pixels.
+    virtual void DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color, float width,
+                                 HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false);
 
     // Later draws only touch pixels inside `rect` (not nested: a new clip replaces the old).
     virtual void SetClip(const ScreenRect& rect) = 0;

@@ -94,7 +94,7 @@ void SdlRenderer::DropTextures() {
         layer->texture = nullptr;
         layer->filled = false;
     }
-    m_mustShow = true;
+    m_record.ShowNext();
 }
 
 void SdlRenderer::UseFontDirectories(std::vector<std::string> dirs) {
@@ -135,9 +135,8 @@ void SdlRenderer::BeginFrame(Color clear) {
     // The clear waits: a frame that turns out the same as the last one shown is never drawn.
     m_clearColor = clear;
     m_clearPending = true;
-    m_drewOwn = false;
     m_pendingCopies.clear();
-    m_frameCopies.clear();
+    m_record.Begin(clear, Width(), Height());
 }
 
 void SdlRenderer::EndFrame() {
@@ -147,24 +146,14 @@ void SdlRenderer::EndFrame() {
     if (m_drawingLayer != nullptr) {
         EndLayer();
     }
-    const bool same = !m_drewOwn && !m_mustShow && m_shownFrames > 0 && m_frameCopies == m_lastShownCopies &&
-                      m_clearColor == m_lastShownClear && Width() == m_lastShownWidth &&
-                      Height() == m_lastShownHeight;
-    if (same) {
+    if (m_record.SameAsShown()) {
         // What is on the screen already is this frame.
         m_pendingCopies.clear();
         m_clearPending = false;
-        ++m_skippedFrames;
         return;
     }
     Flush();
     FinishFrame();
-    m_lastShownCopies = m_frameCopies;
-    m_lastShownClear = m_clearColor;
-    m_lastShownWidth = Width();
-    m_lastShownHeight = Height();
-    m_mustShow = false;
-    ++m_shownFrames;
 }
 
 void SdlRenderer::Flush() {
@@ -193,7 +182,7 @@ void SdlRenderer::Flush() {
 void SdlRenderer::DrawingOnFrame() {
     if (m_drawingLayer == nullptr) {
         Flush();
-        m_drewOwn = true;
+        m_record.DrewOwn();
     }
 }
 
@@ -261,23 +250,38 @@ TextSize SdlRenderer::MeasureText(std::string_view utf8, float pixelSize, bool b
 
 void SdlRenderer::DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                            HAlign hAlign, VAlign vAlign, bool bold) {
+    DrawLines(utf8, x, y, pixelSize, color, 0.0f, hAlign, vAlign, bold);
+}
+
+void SdlRenderer::DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color,
+                                  float width, HAlign hAlign, VAlign vAlign, bool bold) {
+    if (width > 0.0f) {
+        DrawLines(utf8, x, y, pixelSize, color, width, hAlign, vAlign, bold);
+    }
+}
+
+void SdlRenderer::DrawLines(std::string_view utf8, float x, float y, float pixelSize, Color color, float outline,
+                            HAlign hAlign, VAlign vAlign, bool bold) {
     if (m_renderer == nullptr || !m_text || ClippedAway() || color.a <= 0.0f ||
         !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
         return;
     }
     DrawingOnFrame();
+    const int variant = outline > 0.0f ? TextBlock::OutlineVariant(outline, m_block.scale()) : 0;
     const SDL_Color tint = ToSdl(color);
     const std::vector<std::string_view>& lines = m_block.lines();
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].empty()) {
             continue;
         }
-        const TextTextureCache::Line* line = m_text->Get(lines[k], m_block.bucket(), bold);
+        const TextTextureCache::Line* line = m_text->Get(lines[k], m_block.bucket(), bold, variant);
         if (line == nullptr || line->texture == nullptr) {
             continue;
         }
-        const ScreenRect r = m_block.LineRect(k, line->width, line->height);
-        const SDL_FRect dst{r.x, r.y, r.width, r.height};
+        const int b = line->border;
+        ScreenRect r = m_block.LineRect(k, line->width - 2 * b, line->height - 2 * b);
+        const float margin = static_cast<float>(b) * m_block.scale();
+        const SDL_FRect dst{r.x - margin, r.y - margin, r.width + 2.0f * margin, r.height + 2.0f * margin};
         SDL_SetTextureColorMod(line->texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(line->texture, tint.a);
         SDL_SetTextureBlendMode(line->texture, ToSdl(m_blend));
@@ -465,16 +469,16 @@ bool SdlRenderer::DrawLayer(LayerId id, const ScreenRect& area) {
         layer->width != Width() || layer->height != Height()) {
         return false;
     }
-    if (m_drawingLayer != nullptr || m_drewOwn || m_clip) {
+    if (m_drawingLayer != nullptr || m_record.drewOwn() || m_clip) {
         if (m_drawingLayer == nullptr) {
             DrawingOnFrame();
         }
         CopyLayer(layer->texture, layer->opaque, area);
     } else {
-        m_pendingCopies.push_back({id, layer->version, area});
+        m_pendingCopies.push_back({id, area});
     }
     if (m_drawingLayer == nullptr) {
-        m_frameCopies.push_back({id, layer->version, area});
+        m_record.Laid(id, layer->version, area);
     }
     return true;
 }

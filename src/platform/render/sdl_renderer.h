@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/font_library.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_block.h"
 #include "platform/render/text_texture_cache.h"
@@ -41,6 +42,9 @@ public:
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                   HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false) override;
     TextSize MeasureText(std::string_view utf8, float pixelSize, bool bold = false) override;
+    // One copy of an outline texture kept per line and width.
+    void DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color, float width,
+                         HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false) override;
 
     void SetClip(const ScreenRect& rect) override;
     void ClearClip() override;
@@ -60,8 +64,8 @@ public:
     bool DrawLayer(LayerId layer, const ScreenRect& area) override;
 
     // Frames shown since the renderer was made, and frames left unshown because they were the same.
-    int ShownFrames() const { return m_shownFrames; }
-    int SkippedFrames() const { return m_skippedFrames; }
+    int ShownFrames() const { return m_record.shown(); }
+    int SkippedFrames() const { return m_record.skipped(); }
 
     // Looks for the font files in these folders instead (drops every cached font and line).
     void UseFontDirectories(std::vector<std::string> dirs);
@@ -83,7 +87,7 @@ protected:
     // Sends the frame's waiting clear and layer copies.
     void Flush();
     // The next frame is shown even if it is the same (the window was uncovered or resized).
-    void ShowNextFrame() { m_mustShow = true; }
+    void ShowNextFrame() { m_record.ShowNext(); }
     // Reads the current render target, as the frame stands.
     PixelBuffer ReadTarget();
     // Logs an SDL failure; after a few, further ones in this renderer stay quiet.
@@ -101,6 +105,9 @@ private:
     void SubmitOneByOne(int vertexCount, const int* indices, int indexCount);
     // True when the clip leaves nothing to draw into.
     bool ClippedAway() const { return m_clipEmpty; }
+    // The lines of a text, or of its outline when `outline` is more than 0 pixels.
+    void DrawLines(std::string_view utf8, float x, float y, float pixelSize, Color color, float outline,
+                   HAlign hAlign, VAlign vAlign, bool bold);
     // Sets SDL's clip: the one asked for, inside the area of a layer being updated.
     void ApplyClip();
     // Before a draw of its own lands on the frame: the waiting clear and layer copies go first.
@@ -118,9 +125,7 @@ private:
     };
     struct LayerCopy {
         LayerId id = 0;
-        uint64_t version = 0;
         ScreenRect area;
-        bool operator==(const LayerCopy&) const = default;
     };
     Layer* FindLayer(LayerId id);
     SDL_Renderer* m_renderer = nullptr;
@@ -137,19 +142,11 @@ private:
     Layer* m_drawingLayer = nullptr;
     std::optional<ScreenRect> m_updateArea; // of the layer update in progress
     int m_premultiplied = -1;               // the renderer blends premultiplied pictures: 1, 0, unknown -1
-    // This frame as it goes: the clear and the layer copies not yet sent, what was laid.
+    // This frame as it goes: the clear and the layer copies not yet sent, and what it is made of.
     Color m_clearColor;
     bool m_clearPending = false;
-    bool m_drewOwn = false; // something besides layer copies landed on the frame
     std::vector<LayerCopy> m_pendingCopies;
-    std::vector<LayerCopy> m_frameCopies;
-    std::vector<LayerCopy> m_lastShownCopies;
-    Color m_lastShownClear;
-    int m_lastShownWidth = 0;
-    int m_lastShownHeight = 0;
-    bool m_mustShow = true;
-    int m_shownFrames = 0;
-    int m_skippedFrames = 0;
+    FrameRecord m_record;
 
     std::vector<SDL_Vertex> m_sdlVertices;
     TextBlock m_block;

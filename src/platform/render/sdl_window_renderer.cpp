@@ -1,6 +1,7 @@
 #include "platform/render/sdl_window_renderer.h"
 
 #include "platform/core/log.h"
+#include "platform/render/game_window.h"
 
 #include <SDL.h>
 
@@ -8,32 +9,17 @@ namespace kast {
 
 std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Create(int width, int height,
                                                              const std::string& title) {
-    if (width <= 0 || height <= 0) {
-        log::Error("window: size ", width, "x", height, " is not drawable");
+    auto window = std::make_unique<GameWindow>();
+    if (!window->Open(width, height, title)) {
         return nullptr;
     }
+    return Adopt(std::move(window));
+}
+
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Adopt(std::unique_ptr<GameWindow> window) {
     std::unique_ptr<SdlWindowRenderer> self(new SdlWindowRenderer());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log::Error("window: no video: ", SDL_GetError());
-        return nullptr;
-    }
-    self->m_videoStarted = true;
-    self->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (self->m_window == nullptr) {
-        log::Error("window: cannot open: ", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(self->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) {
-        log::Warning("window: no accelerated renderer (", SDL_GetError(), "), drawing in software");
-        renderer = SDL_CreateRenderer(self->m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    }
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(self->m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!self->Attach(renderer)) {
+    self->m_window = std::move(window);
+    if (!self->Attach(self->m_window->TakeRenderer())) {
         log::Error("window: no renderer: ", SDL_GetError());
         return nullptr;
     }
@@ -41,51 +27,31 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Create(int width, int heig
         log::Warning("window: renderer '", self->Name(),
                      "' has no offscreen targets; frames can only be read back before they are shown");
     }
-    SDL_AddEventWatch(&SdlWindowRenderer::WatchEvents, self.get());
     log::Info("window: ", self->Width(), "x", self->Height(), " pixels, renderer '", self->Name(), "'");
     return self;
 }
 
 SdlWindowRenderer::~SdlWindowRenderer() {
-    SDL_DelEventWatch(&SdlWindowRenderer::WatchEvents, this);
     if (m_frame != nullptr) {
         SDL_DestroyTexture(m_frame);
         m_frame = nullptr;
     }
-    DestroyRenderer();
-    if (m_window != nullptr) {
-        SDL_DestroyWindow(m_window);
-    }
-    if (m_videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    DestroyRenderer(); // before the window it draws to
+    m_window.reset();
 }
 
-int SdlWindowRenderer::WatchEvents(void* self, SDL_Event* event) {
-    // Called on whichever thread pumps events; only flags what the next frame must do.
-    auto* renderer = static_cast<SdlWindowRenderer*>(self);
-    if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET) {
-        renderer->m_deviceLost = true;
-    } else if (event->type == SDL_WINDOWEVENT) {
-        switch (event->window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            renderer->m_uncovered = true;
-            break;
-        default:
-            break;
-        }
-    }
-    return 1;
+SDL_Window* SdlWindowRenderer::Window() const {
+    return m_window->window();
+}
+
+uint32_t SdlWindowRenderer::WindowId() const {
+    return SDL_GetWindowID(m_window->window());
 }
 
 float SdlWindowRenderer::PixelsPerPoint() const {
     int points = 0;
     int unused = 0;
-    SDL_GetWindowSize(m_window, &points, &unused);
+    SDL_GetWindowSize(m_window->window(), &points, &unused);
     return points > 0 ? static_cast<float>(Width()) / static_cast<float>(points) : 1.0f;
 }
 
@@ -111,11 +77,11 @@ void SdlWindowRenderer::PrepareFrame() {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(Sdl(), &w, &h);
-    bool lost = m_deviceLost.exchange(false);
+    bool lost = m_window->TakeDeviceLost();
     if (lost) {
         DropTextures();
     }
-    if (m_uncovered.exchange(false)) {
+    if (m_window->TakeUncovered()) {
         ShowNextFrame();
     }
     bool hadTarget = m_frame != nullptr;

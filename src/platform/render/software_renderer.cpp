@@ -16,10 +16,12 @@ std::unique_ptr<SoftwareRenderer> SoftwareRenderer::Create(int width, int height
 }
 
 SoftwareRenderer::SoftwareRenderer(int width, int height)
-    : m_frame(width, height), m_updateArea(m_frame.Bounds()), m_clipPixels(m_frame.Bounds()), m_fonts(std::make_unique<FontLibrary>()),
-      m_text(std::make_unique<TextLineCache<MaskLine, SoftwareRenderer, MaskTraits>>(*this)) {}
+    : m_frame(width, height), m_updateArea(m_frame.Bounds()), m_clipPixels(m_frame.Bounds()),
+      m_fonts(std::make_unique<FontLibrary>()), m_text(std::make_unique<MaskCache>(*this)),
+      m_outlines(std::make_unique<MaskCache>(*this)) {}
 
 void SoftwareRenderer::UseFontDirectories(std::vector<std::string> dirs) {
+    m_outlines->Clear();
     m_text->Clear();
     m_fonts = std::make_unique<FontLibrary>(std::move(dirs));
 }
@@ -31,6 +33,18 @@ void SoftwareRenderer::BeginFrame(Color clear) {
     m_blend = BlendMode::Normal;
     m_clearColor = clear;
     m_clearPending = true;
+    m_record.Begin(clear, Width(), Height());
+}
+
+void SoftwareRenderer::Resize(int width, int height) {
+    if (width == m_frame.Width() && height == m_frame.Height()) {
+        return;
+    }
+    m_drawingLayer = nullptr;
+    m_frame.Resize(std::max(1, width), std::max(1, height));
+    m_updateArea = m_frame.Bounds();
+    RefreshClip();
+    m_record.ShowNext();
 }
 
 void SoftwareRenderer::EndFrame() {
@@ -52,6 +66,7 @@ Raster& SoftwareRenderer::Target() {
         return m_drawingLayer->raster;
     }
     ClearIfPending();
+    m_record.DrewOwn();
     return m_frame;
 }
 
@@ -81,8 +96,22 @@ void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std:
     }
 }
 
-bool SoftwareRenderer::MaskTraits::Make(SoftwareRenderer& self, std::string_view text, int bucketSize, bool bold,
-                                        MaskLine& out) {
+bool SoftwareRenderer::MaskTraits::Make(SoftwareRenderer& self, std::string_view text, int bucketSize,
+                                        bool bold, int variant, MaskLine& out) {
+    if (variant > 0) {
+        const MaskLine* line = self.m_text->Get(text, bucketSize, bold);
+        if (line == nullptr) {
+            return false;
+        }
+        if (!line->coverage.empty()) {
+            TextBlock::Outline(line->coverage.data(), line->width, line->height,
+                               TextBlock::OutlineRadius(variant), out.coverage, out.border);
+            out.width = line->width + 2 * out.border;
+            out.height = line->height + 2 * out.border;
+        }
+        out.bytes = out.coverage.size();
+        return true;
+    }
     SDL_Surface* surface = nullptr;
     if (!TextBlock::Rasterise(*self.m_fonts, text, bucketSize, bold, surface, out.width, out.height)) {
         return false;
@@ -136,8 +165,8 @@ void SoftwareRenderer::DrawText(std::string_view utf8, float x, float y, float p
         if (line == nullptr || line->coverage.empty()) {
             continue;
         }
-        target.DrawMask(line->coverage.data(), line->width, line->height, m_block.LineRect(k, line->width, line->height),
-                        color, m_blend, m_clipPixels);
+        target.DrawMask(line->coverage.data(), line->width, line->height,
+                        m_block.LineRect(k, line->width, line->height), color, m_blend, m_clipPixels);
     }
 }
 
@@ -145,6 +174,31 @@ void SoftwareRenderer::RefreshClip() {
     m_clipPixels = m_frame.Bounds().Intersect(m_updateArea);
     if (m_clip) {
         m_clipPixels = m_clipPixels.Intersect(PixelRect::Covering(*m_clip));
+    }
+}
+
+void SoftwareRenderer::DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color,
+                                       float width, HAlign hAlign, VAlign vAlign, bool bold) {
+    if (m_clipPixels.Empty() || color.a <= 0.0f || !(width > 0.0f) ||
+        !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
+        return;
+    }
+    Raster& target = Target();
+    const int variant = TextBlock::OutlineVariant(width, m_block.scale());
+    const std::vector<std::string_view>& lines = m_block.lines();
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty()) {
+            continue;
+        }
+        const MaskLine* line = m_outlines->Get(lines[k], m_block.bucket(), bold, variant);
+        if (line == nullptr || line->coverage.empty()) {
+            continue;
+        }
+        const int b = line->border;
+        ScreenRect r = m_block.LineRect(k, line->width - 2 * b, line->height - 2 * b);
+        const float margin = static_cast<float>(b) * m_block.scale();
+        r = {r.x - margin, r.y - margin, r.width + 2.0f * margin, r.height + 2.0f * margin};
+        target.DrawMask(line->coverage.data(), line->width, line->height, r, color, m_blend, m_clipPixels);
     }
 }
 
@@ -216,6 +270,7 @@ bool SoftwareRenderer::BeginLayer(LayerId id, std::optional<Color> base, std::op
     }
     layer->opaque = base.has_value() && base->a >= 1.0f;
     layer->filled = true;
+    ++layer->version;
     m_drawingLayer = layer;
     RefreshClip();
     return true;
@@ -234,10 +289,16 @@ bool SoftwareRenderer::DrawLayer(LayerId id, const ScreenRect& area) {
         return false;
     }
     const PixelRect pixels = PixelRect::Covering(area).Intersect(m_frame.Bounds()).Intersect(m_clipPixels);
-    if (m_drawingLayer == nullptr && m_clearPending && layer->opaque && pixels == m_frame.Bounds()) {
+    if (m_drawingLayer != nullptr) {
+        m_drawingLayer->raster.Composite(layer->raster, pixels, layer->opaque);
+        return true;
+    }
+    if (m_clearPending && layer->opaque && pixels == m_frame.Bounds()) {
         m_clearPending = false; // the layer covers the whole frame: the clear would be overwritten
     }
-    Target().Composite(layer->raster, pixels, layer->opaque);
+    ClearIfPending();
+    m_frame.Composite(layer->raster, pixels, layer->opaque);
+    m_record.Laid(id, layer->version, area);
     return true;
 }
 

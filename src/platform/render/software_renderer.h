@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/font_library.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
@@ -20,7 +21,7 @@ namespace kast {
 // few nanoseconds a pixel, so a frame costs a few copies of the screen. Layers are rasters of the
 // frame's size; the pixels are premultiplied (see Raster), so a translucent layer composites exactly.
 // Text comes from SDL_ttf as alpha masks, kept per line.
-class SoftwareRenderer final : public MeshRenderer {
+class SoftwareRenderer : public MeshRenderer {
 public:
     // nullptr, after logging why, when the size is not positive.
     static std::unique_ptr<SoftwareRenderer> Create(int width, int height);
@@ -37,6 +38,10 @@ public:
     void DrawText(std::string_view utf8, float x, float y, float pixelSize, Color color,
                   HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, bool bold = false) override;
     TextSize MeasureText(std::string_view utf8, float pixelSize, bool bold = false) override;
+    // One pass of the line's outline coverage, kept per line and width like the line itself.
+    void DrawTextOutline(std::string_view utf8, float x, float y, float pixelSize, Color color, float width,
+                         HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top,
+                         bool bold = false) override;
 
     void SetClip(const ScreenRect& rect) override;
     void ClearClip() override;
@@ -55,30 +60,46 @@ public:
     void EndLayer() override;
     bool DrawLayer(LayerId layer, const ScreenRect& area) override;
 
+    // Frames it showed, and those it did not because they were the same (a window's; offscreen,
+    // every frame counts as shown).
+    int ShownFrames() const { return m_record.shown(); }
+    int SkippedFrames() const { return m_record.skipped(); }
+
     // Looks for the font files in these folders instead (drops every cached font and line).
     void UseFontDirectories(std::vector<std::string> dirs);
     // Lines of text currently held as masks.
     size_t CachedTextLines() const { return m_text->Entries(); }
+
+protected:
+    SoftwareRenderer(int width, int height);
+    // Follows a new size; the frame starts over, the layers are drawn again.
+    void Resize(int width, int height);
+    const Raster& frame() const { return m_frame; }
+    FrameRecord& record() { return m_record; }
 
 private:
     struct MaskLine {
         std::vector<uint8_t> coverage; // width * height bytes
         int width = 0;
         int height = 0;
+        int border = 0; // an outline's clear margin about the line, in texels
         size_t bytes = 0;
     };
+    // Variant 0 is the line; another, its outline (TextBlock::OutlineVariant), made from it.
     struct MaskTraits {
-        static bool Make(SoftwareRenderer& self, std::string_view text, int bucketSize, bool bold, MaskLine& out);
+        static bool Make(SoftwareRenderer& self, std::string_view text, int bucketSize, bool bold,
+                         int variant, MaskLine& out);
         static void Release(SoftwareRenderer& /*self*/, MaskLine& /*line*/) {}
     };
+    using MaskCache = TextLineCache<MaskLine, SoftwareRenderer, MaskTraits>;
     struct Layer {
         LayerId id = 0;
         Raster raster;
         bool filled = false; // holds a drawing
         bool opaque = false;
+        uint64_t version = 0; // raised each time it is drawn into
     };
 
-    SoftwareRenderer(int width, int height);
     // The frame's clear waits for the first draw: a frame that starts with an opaque layer
     // over all of it never needs it.
     void ClearIfPending();
@@ -88,6 +109,7 @@ private:
     Layer* FindLayer(LayerId id);
 
     Raster m_frame;
+    FrameRecord m_record;
     Color m_clearColor;
     bool m_clearPending = false;
     Layer* m_drawingLayer = nullptr;
@@ -99,7 +121,8 @@ private:
     PixelRect m_clipPixels;
 
     std::unique_ptr<FontLibrary> m_fonts;
-    std::unique_ptr<TextLineCache<MaskLine, SoftwareRenderer, MaskTraits>> m_text;
+    std::unique_ptr<MaskCache> m_text;
+    std::unique_ptr<MaskCache> m_outlines;
     TextBlock m_block;
 };
 

@@ -69,6 +69,48 @@ TextSize TextBlock::Measure(FontLibrary& fonts, std::string_view utf8, float pix
     return {static_cast<float>(widest) * scale, height * scale};
 }
 
+int TextBlock::OutlineVariant(float width, float scale) {
+    return std::max(1, static_cast<int>(std::lround(width / std::max(scale, 1e-3f) * 8.0f)));
+}
+
+void TextBlock::Outline(const uint8_t* coverage, int width, int height, float radius,
+                        std::vector<uint8_t>& out, int& border) {
+    border = static_cast<int>(std::ceil(radius)) + 1;
+    const int w = width + 2 * border;
+    const int h = height + 2 * border;
+    out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    auto texel = [&](int x, int y) -> float {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0.0f;
+        }
+        return coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] /
+               255.0f;
+    };
+    auto sample = [&](float x, float y) {
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const float fx = x - static_cast<float>(x0);
+        const float fy = y - static_cast<float>(y0);
+        const float top = texel(x0, y0) * (1.0f - fx) + texel(x0 + 1, y0) * fx;
+        const float bottom = texel(x0, y0 + 1) * (1.0f - fx) + texel(x0 + 1, y0 + 1) * fx;
+        return top * (1.0f - fy) + bottom * fy;
+    };
+    const float d = radius * 0.7071f;
+    const float offsets[8][2] = {{radius, 0}, {-radius, 0}, {0, radius}, {0, -radius},
+                                 {d, d},      {-d, d},      {d, -d},     {-d, -d}};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float clear = 1.0f; // what all eight copies leave uncovered
+            for (const auto& o : offsets) {
+                clear *= 1.0f -
+                         sample(static_cast<float>(x - border) - o[0], static_cast<float>(y - border) - o[1]);
+            }
+            out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(std::lround((1.0f - clear) * 255.0f));
+        }
+    }
+}
+
 bool TextBlock::Rasterise(FontLibrary& fonts, std::string_view line, int bucketSize, bool bold,
                           SDL_Surface*& surface, int& width, int& height) {
     static int failures = 0;

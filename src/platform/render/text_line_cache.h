@@ -13,8 +13,9 @@ namespace kast {
 // by entry count and by bytes; the line used least recently goes first. `Line` is what a renderer
 // keeps of a line (a texture, a mask) and has `size_t bytes`; `Traits` says how one is made and
 // released:
-//   static bool Make(Owner&, std::string_view text, int bucketSize, bool bold, Line& out);
+//   static bool Make(Owner&, std::string_view text, int bucketSize, bool bold, int variant, Line& out);
 //   static void Release(Owner&, Line&);
+// A variant is the owner's own (a line's outline of some width); 0 is the line itself.
 template <class Line, class Owner, class Traits> class TextLineCache {
 public:
     explicit TextLineCache(Owner& owner, size_t maxEntries = 512, size_t maxBytes = size_t{48} << 20)
@@ -24,17 +25,19 @@ public:
     TextLineCache& operator=(const TextLineCache&) = delete;
 
     // The line at a font bucket size, made now if it is not kept; nullptr when it cannot be made.
-    const Line* Get(std::string_view line, int bucketSize, bool bold) {
+    const Line* Get(std::string_view line, int bucketSize, bool bold, int variant = 0) {
         m_key.clear();
         m_key += std::to_string(bucketSize);
         m_key += bold ? 'b' : 'r';
+        m_key += std::to_string(variant);
+        m_key += ':';
         m_key += line;
         if (auto found = m_index.find(m_key); found != m_index.end()) {
             m_entries.splice(m_entries.begin(), m_entries, found->second);
             return &found->second->line;
         }
         Line made{};
-        if (!Traits::Make(m_owner, line, bucketSize, bold, made)) {
+        if (!Traits::Make(m_owner, line, bucketSize, bold, variant, made)) {
             return nullptr;
         }
         m_entries.push_front({m_key, std::move(made)});

@@ -20,6 +20,7 @@ public:
         SDL_Texture* texture = nullptr; // null for a line that renders no pixels (only spaces)
         int width = 0;                  // pixels at the bucket size
         int height = 0;
+        int border = 0;                 // an outline's clear margin about the line, in texels
         size_t bytes = 0;
     };
 
@@ -28,8 +29,11 @@ public:
                      size_t maxBytes = size_t{48} << 20)
         : m_renderer(renderer), m_fonts(fonts), m_lines(*this, maxEntries, maxBytes) {}
 
-    // The line at a font bucket size; nullptr when no font is available or SDL fails.
-    const Line* Get(std::string_view line, int bucketSize, bool bold) { return m_lines.Get(line, bucketSize, bold); }
+    // The line at a font bucket size; nullptr when no font is available or SDL fails. Variant 0 is
+    // the line, another its outline (TextBlock::OutlineVariant).
+    const Line* Get(std::string_view line, int bucketSize, bool bold, int variant = 0) {
+        return m_lines.Get(line, bucketSize, bold, variant);
+    }
     // Drops every texture (after the renderer lost them, or to free memory).
     void Clear() { m_lines.Clear(); }
     size_t Entries() const { return m_lines.Entries(); }
@@ -37,7 +41,8 @@ public:
 
 private:
     struct Traits {
-        static bool Make(TextTextureCache& self, std::string_view text, int bucketSize, bool bold, Line& out);
+        static bool Make(TextTextureCache& self, std::string_view text, int bucketSize, bool bold, int variant,
+                         Line& out);
         static void Release(TextTextureCache& self, Line& line);
     };
 

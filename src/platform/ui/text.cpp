@@ -176,18 +176,13 @@ void Text::Draw(const UIDrawContext& ctx) {
         DrawRuns(ctx, c.lines, px, off, shadowColor, true);
     }
     if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
-        float o = outlineWidth * ctx.pixelsPerUnit;
-        float d = o * 0.7071f;
-        const Vec2 offsets[8] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        for (Vec2 off : offsets) {
-            DrawRuns(ctx, c.lines, px, off, outlineColor, true);
-        }
+        DrawRuns(ctx, c.lines, px, {}, outlineColor, true, outlineWidth * ctx.pixelsPerUnit);
     }
     DrawRuns(ctx, c.lines, px, {}, Color{}, false);
 }
 
 void Text::DrawRuns(const UIDrawContext& ctx, const std::vector<Line>& lines, float px, Vec2 offset,
-                    Color only, bool useOnly) const {
+                    Color only, bool useOnly, float outline) const {
     Bounds rect = ctx.widget != nullptr ? ctx.widget->LocalRect() : Bounds{};
     Bounds box = shape_paths::Transformed(rect, ctx.localToPixels);
     const float lineHeight = m_cache.lineHeight * lineSpacing;
@@ -214,8 +209,13 @@ void Text::DrawRuns(const UIDrawContext& ctx, const std::vector<Line>& lines, fl
         for (size_t k = 0; k < line.runs.size(); ++k) {
             const TextRun& run = line.runs[k];
             Color c = ctx.Apply(useOnly ? only.WithAlpha(only.a * run.color.a) : run.color);
-            r.DrawText(run.text, std::round(x + offset.x), std::round(y + offset.y), px, c, HAlign::Left,
-                       VAlign::Top, bold);
+            if (outline > 0.0f) {
+                r.DrawTextOutline(run.text, x + offset.x, y + offset.y, px, c, outline, HAlign::Left, VAlign::Top,
+                                  bold);
+            } else {
+                r.DrawText(run.text, std::round(x + offset.x), std::round(y + offset.y), px, c, HAlign::Left,
+                           VAlign::Top, bold);
+            }
             x += line.runWidths[k];
         }
     }

@@ -61,8 +61,10 @@ public:
     void Draw(const UIDrawContext& ctx) override;
 
 private:
+    // Every run of the lines, moved by `offset` pixels; in `only` when `useOnly`, else in its
+    // own colour; as an outline `outline` pixels wide when that is more than 0.
     void DrawRuns(const UIDrawContext& ctx, const std::vector<Line>& lines, float px, Vec2 offset, Color only,
-                  bool useOnly) const;
+                  bool useOnly, float outline = 0.0f) const;
 
     // The last layout, reused while nothing that shapes it changes.
     struct Cache {

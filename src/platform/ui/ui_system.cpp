@@ -158,6 +158,21 @@ void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, floa
     UIDrawContext ctx = base;
     ctx.localToCanvas = m;
     ctx.localToPixels = m_canvasToPixels * m;
+    if (ctx.localToPixels.b == 0.0f && ctx.localToPixels.c == 0.0f) {
+        // Unturned widgets sit on whole pixels: a logo gliding in a tween moves a pixel at a time,
+        // its outline, shadow and children with it, rather than shimmering as each part rounds on
+        // its own; and a frame in which nothing crossed a pixel draws what the last one did. The
+        // children are placed from the snapped place.
+        const float dx = std::round(ctx.localToPixels.tx) - ctx.localToPixels.tx;
+        const float dy = std::round(ctx.localToPixels.ty) - ctx.localToPixels.ty;
+        ctx.localToPixels.tx += dx;
+        ctx.localToPixels.ty += dy;
+        if (m_canvasToPixels.a != 0.0f && m_canvasToPixels.d != 0.0f) {
+            m.tx += dx / m_canvasToPixels.a;
+            m.ty += dy / m_canvasToPixels.d;
+            ctx.localToCanvas = m;
+        }
+    }
     ctx.pixelsPerUnit = shape_paths::LengthScale(ctx.localToPixels);
     ctx.alpha = alpha;
     ctx.tint = tint;

@@ -94,7 +94,7 @@ private:
     std::vector<DrawList::Item> m_recorded;
     std::vector<uint64_t> m_itemIds; // the component that drew each recorded item
     std::vector<LayerCache::Item> m_items;
-    LayerCache m_cache;
+    LayerCache m_cache{3};
 };
 
 } // namespace kast

@@ -103,6 +103,30 @@ TEST(LayerCache, EverythingMovingIsDrawnDirectlyAndAnotherRendererLeavesThePictu
     EXPECT_EQ(outcome, LayerCache::Outcome::Served);
 }
 
+TEST(LayerCache, AStillItemOverAStirringOneKeepsAPictureOfItsOwnAboveIt) {
+    // Overlapping squares: the middle one pulses, the ones on either side of it keep still.
+    Squares scene(3, 15.0f, Color::Hex(0x2040FF));
+    scene.squares[1].color = Color::Hex(0xFF2020, 0.5f);
+    scene.squares[2].color = Color::Hex(0x20FF40, 0.7f);
+    scene.squares[1].still = false;
+    auto straight = SoftwareRenderer::Create(80, 40);
+    LayerCache uncached(1);
+    scene.Frame(uncached, *straight); // a first frame is drawn directly: the truth
+
+    for (size_t pictures : {size_t{1}, size_t{2}}) {
+        auto renderer = SoftwareRenderer::Create(80, 40);
+        LayerCache cache(pictures);
+        LayerCache::Outcome outcome{};
+        for (int frame = 0; frame < 4; ++frame) {
+            scene.Frame(cache, *renderer, &outcome);
+        }
+        EXPECT_EQ(outcome, LayerCache::Outcome::Served);
+        EXPECT_EQ(scene.drawn, pictures == 1 ? 2 : 1) << "with " << pictures << " pictures";
+        EXPECT_EQ(renderer->ReadPixels().rgba, straight->ReadPixels().rgba)
+            << "with " << pictures << " pictures";
+    }
+}
+
 TEST(LayerCache, AClearLayerComposesTranslucencyAndLightAsDrawingItWould) {
     // The same translucent and additive shapes over a striped background: once through a clear
     // layer laid over it, once drawn straight onto it.

@@ -17,7 +17,8 @@
 namespace kast {
 namespace {
 
-// Pixels whose channels differ by more than a rounding step.
+// Pixels whose channels differ by more than rounding: a translucent pixel stacked in a picture and
+// laid over the frame may land a few steps of 255 from the same blends done one by one.
 int PixelsOff(const PixelBuffer& a, const PixelBuffer& b) {
     if (a.rgba.size() != b.rgba.size()) {
         return -1;
@@ -25,7 +26,7 @@ int PixelsOff(const PixelBuffer& a, const PixelBuffer& b) {
     int off = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4) {
         for (size_t k = 0; k < 3; ++k) {
-            if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > 2) {
+            if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > 4) {
                 ++off;
                 break;
             }
@@ -53,7 +54,8 @@ TEST(RenderSystem, ALevelDrawnFromItsCachesLooksAsDrawnAfresh) {
         float seconds;
         const char* what;
     };
-    const Moment moments[] = {{1.1f, "the level at rest"}, {1.5f, "a pin flying out"}, {7.0f, "the win panel"}};
+    const Moment moments[] = {
+        {1.1f, "the level at rest"}, {1.5f, "a pin flying out"}, {7.0f, "the win panel"}};
     double t = 0.0;
     bool tapped = false;
     for (const Moment& m : moments) {
