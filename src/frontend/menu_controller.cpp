@@ -18,6 +18,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/input/back_button.h"
+#include "platform/input/input.h"
 #include "platform/store/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/skeleton_graphic.h"
@@ -50,6 +51,9 @@ void MenuController::Awake() {
     if (instance == nullptr) {
         instance = this;
     }
+    // Nothing on the menu moves fast while nobody touches it: it need not be drawn at the
+    // display's full rate.
+    Screen::calmFrameRate = kCalmFrameRate;
     // The play scene asks while no menu exists; the request is a flag that waits for the next
     // menu, so these hooks stay after the menu goes. Hooks already answered (by a test's fakes)
     // are left alone.
@@ -79,6 +83,7 @@ void MenuController::OnDestroy() {
         instance = nullptr;
         ServiceHooks::ShowMenuLoadingPanel = nullptr;
     }
+    Screen::calmFrameRate = 0;
 }
 
 void MenuController::Start() {

@@ -30,6 +30,7 @@ public:
     static constexpr const char* kSlotScene = "CoinMaster";
     static constexpr const char* kLoadingClip = "loadingprocessAnim";
     static constexpr float kSplashStep = 0.05f; // seconds per percent of the splash bar
+    static constexpr int kCalmFrameRate = 30;   // frames a second while nobody touches the menu
 
     // The live menu controller of the menu scene.
     static inline MenuController* instance = nullptr;

@@ -9,6 +9,7 @@
 #include "metagame/skin_shop_item.h"
 #include "platform/anim/animation_player.h"
 #include "platform/input/back_button.h"
+#include "platform/input/input.h"
 #include "platform/render/sprite_library.h"
 #include "platform/ui/skeleton_graphic.h"
 #include "platform/ui/slider.h"
@@ -133,6 +134,7 @@ TEST_F(MainMenuScene, ComingBackFromPlayOpensWhatThePlaySceneAskedFor) {
 TEST_F(MainMenuScene, PlayGoesBehindTheCurtainAndShutsThePanels) {
     rig.Open();
     MenuController& m = rig.menu();
+    EXPECT_EQ(Screen::calmFrameRate, MenuController::kCalmFrameRate) << "the menu may be drawn calmly";
     rig.Click("BtnPlay");
     EXPECT_TRUE(m.animLoading);
     EXPECT_EQ(h.audio().CountPlayed("btnStart"), 1);
@@ -152,6 +154,7 @@ TEST_F(MainMenuScene, PlayGoesBehindTheCurtainAndShutsThePanels) {
     h.Run(0.7f);
     EXPECT_EQ(h.world().activeScene(), "MainGame"); // EventLoadScene
     EXPECT_NE(DataController::instance, nullptr);
+    EXPECT_EQ(Screen::calmFrameRate, 0) << "a level keeps the display's rate";
 }
 
 TEST_F(MainMenuScene, PanelsOpenAndCloseWithTheirAnimationsAndTheBackKey) {

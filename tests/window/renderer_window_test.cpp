@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -268,8 +270,27 @@ TEST(SoftwareWindowRenderer, ShowsOnlyChangedFramesAndFollowsTheWindowWhenItIsRe
         renderer->EndFrame();
     }
     EXPECT_EQ(renderer->ShownFrames(), shown) << "the same layers again show nothing new";
+    const int64_t sentBefore = renderer->SentPixels();
     frame(true);
     EXPECT_EQ(renderer->ShownFrames(), shown + 1);
+    // Only the square that changed goes to the display, and it lands on the window's surface.
+    const int side = static_cast<int>(std::ceil(10.0f * scale)) + 1;
+    EXPECT_GT(renderer->SentPixels(), sentBefore);
+    EXPECT_LE(renderer->SentPixels() - sentBefore, int64_t{side} * side);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    auto surfaceAt = [surface](int x, int y) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                                x * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        Rgba8 c{};
+        SDL_GetRGB(pixel, surface->format, &c.r, &c.g, &c.b);
+        c.a = 255;
+        return c;
+    };
+    EXPECT_EQ(surfaceAt(surface->w - 2, surface->h - 2), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(surfaceAt(2, 2), Rgba8::From(Color::Hex(0xC08020)));
 
     SDL_SetWindowSize(window, 300, 500);
     for (int i = 0; i < 30 && renderer->Width() != static_cast<int>(300 * scale); ++i) {

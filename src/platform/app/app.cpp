@@ -332,6 +332,9 @@ int App::RunWindow(const std::string& title) {
             BackButton::Press();
         }
         Audio::Backend().Update(dt);
+        const bool touched = Input::GetMouseButtonDown() || Input::GetMouseButton() || Input::GetMouseButtonUp() ||
+                             Input::anyKeyDown();
+        pacer.Pace(dt, touched, Screen::calmFrameRate);
         Input::EndFrame();
         RenderFrame(*m_renderer);
         pacer.EndFrame();

@@ -10,10 +10,17 @@ namespace {
 constexpr double kDefaultHz = 60.0;
 } // namespace
 
-FramePacer::FramePacer(double hz) : m_period(1.0 / (hz > 0.0 ? hz : kDefaultHz)) {}
+FramePacer::FramePacer(double hz) : m_displayPeriod(1.0 / (hz > 0.0 ? hz : kDefaultHz)), m_period(m_displayPeriod) {}
 
 void FramePacer::SetRate(double hz) {
-    m_period = 1.0 / (hz > 0.0 ? hz : kDefaultHz);
+    m_displayPeriod = 1.0 / (hz > 0.0 ? hz : kDefaultHz);
+    m_period = m_displayPeriod;
+}
+
+void FramePacer::Pace(double seconds, bool touched, double calmHz) {
+    m_untouched = touched ? 0.0 : m_untouched + std::max(0.0, seconds);
+    const bool calm = calmHz > 0.0 && m_untouched >= kAwakeSeconds;
+    m_period = calm ? std::max(m_displayPeriod, 1.0 / calmHz) : m_displayPeriod;
 }
 
 double FramePacer::Now() {

@@ -6,6 +6,7 @@ namespace kast {
 
 int Screen::width = 720;
 int Screen::height = 1280;
+int Screen::calmFrameRate = 0;
 
 namespace {
 struct State {

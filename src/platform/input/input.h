@@ -34,6 +34,9 @@ public:
 struct Screen {
     static int width;
     static int height;
+    // Frames a second a window draws the scene at while nobody touches it, for scenes whose only
+    // motion is a slow idle animation (a menu); 0 keeps the display's rate.
+    static int calmFrameRate;
 };
 
 } // namespace kast

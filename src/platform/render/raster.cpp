@@ -109,6 +109,9 @@ void OverSaturatingRun(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
+// The alpha bytes of two pixels packed in 64 bits.
+constexpr uint64_t kAlphas2 = 0xFF000000FF000000ull;
+
 // Premultiplied pixels (no channel above its alpha) laid over `dst`.
 void OverRun(uint32_t* dst, const uint32_t* src, int n) {
     int x = 0;
@@ -119,6 +122,10 @@ void OverRun(uint32_t* dst, const uint32_t* src, int n) {
         std::memcpy(&hi, src + x + 2, 8);
         if ((lo | hi) == 0) {
             continue; // clear: nothing to lay
+        }
+        if ((lo & hi & kAlphas2) == kAlphas2) {
+            std::memcpy(dst + x, src + x, 16); // opaque: it covers what was there
+            continue;
         }
         const Bytes16 s = Load16(src + x);
         const Bytes16 inv = Bytes16{} + 255 - AlphaOf16(s);
