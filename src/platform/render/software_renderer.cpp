@@ -1,11 +1,48 @@
 #include "platform/render/software_renderer.h"
 
 #include "platform/core/log.h"
+#include "platform/render/draw_hash.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 
 namespace kast {
+
+namespace {
+// Drawings into a layer remembered, to find where a frame that lays it changed.
+constexpr size_t kLayerChangesKept = 16;
+// How far ahead in last frame's commands one of this frame's is looked for: further than the
+// commands a stirring item adds or drops, not so far that a frame of new commands costs much.
+constexpr size_t kLookAhead = 64;
+
+// The pixels a triangle may touch (its centres, with a pixel to spare), inside `clip`.
+PixelRect TriangleBounds(const Raster::Vertex& a, const Raster::Vertex& b, const Raster::Vertex& c,
+                         const PixelRect& clip) {
+    const float x0 = std::min({a.x, b.x, c.x});
+    const float x1 = std::max({a.x, b.x, c.x});
+    const float y0 = std::min({a.y, b.y, c.y});
+    const float y1 = std::max({a.y, b.y, c.y});
+    if (!(x1 >= x0) || !(y1 >= y0)) {
+        return {}; // not a number
+    }
+    const PixelRect r = PixelRect::Covering({x0 - 1.0f, y0 - 1.0f, x1 - x0 + 2.0f, y1 - y0 + 2.0f});
+    return r.Intersect(clip);
+}
+
+void HashRect(DrawHash& h, const PixelRect& r) {
+    h.Value(r.x0);
+    h.Value(r.y0);
+    h.Value(r.x1);
+    h.Value(r.y1);
+}
+} // namespace
+
+void SoftwareRenderer::FrameCommands::Clear() {
+    commands.clear();
+    corners.clear();
+    lines.clear();
+}
 
 std::unique_ptr<SoftwareRenderer> SoftwareRenderer::Create(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -32,7 +69,13 @@ void SoftwareRenderer::BeginFrame(Color clear) {
     ClearClip();
     m_blend = BlendMode::Normal;
     m_clearColor = clear;
-    m_clearPending = true;
+    m_clearPending = false;
+    if (m_recording) {
+        m_hasLast = false; // the last frame was never finished
+    }
+    m_recording = true;
+    m_now.Clear();
+    m_now.clear = clear;
     m_record.Begin(clear, Width(), Height());
 }
 
@@ -45,13 +88,157 @@ void SoftwareRenderer::Resize(int width, int height) {
     m_updateArea = m_frame.Bounds();
     RefreshClip();
     m_record.ShowNext();
+    m_hasLast = false;
 }
 
 void SoftwareRenderer::EndFrame() {
     if (m_drawingLayer != nullptr) {
         EndLayer();
     }
+    Flush();
     ClearIfPending();
+}
+
+void SoftwareRenderer::Flush() {
+    if (!m_recording) {
+        return;
+    }
+    m_recording = false;
+    m_damage.Reset(Width(), Height());
+    if (!m_hasLast || !(m_now.clear == m_last.clear)) {
+        m_damage.MarkAll();
+    } else {
+        FindDamage();
+    }
+    const FrameCommand* first = m_now.commands.empty() ? nullptr : &m_now.commands.front();
+    const Layer* under = first != nullptr && first->kind == FrameCommand::Kind::Layer ? FindLayer(first->layer) : nullptr;
+    const std::vector<PixelRect>& areas = m_damage.Rects();
+    for (const PixelRect& area : areas) {
+        // An opaque layer laid first over the whole area leaves nothing of the clear to see.
+        if (under == nullptr || !under->opaque || first->bounds.Intersect(area) != area) {
+            m_frame.Fill(area, m_now.clear);
+        }
+        m_redrawn += static_cast<int64_t>(area.x1 - area.x0) * (area.y1 - area.y0);
+    }
+    // The areas never overlap, so each command may go over all of them before the next.
+    for (const FrameCommand& c : m_now.commands) {
+        Execute(c, areas);
+    }
+    std::swap(m_last, m_now);
+    m_hasLast = true;
+}
+
+void SoftwareRenderer::FindDamage() {
+    // Commands of both frames are paired in order where they are the same; whatever is left over
+    // (came, went or changed) marks the tiles it touches. A pixel outside them then meets the
+    // same commands in the same order as last frame, and is left as it is.
+    const std::vector<FrameCommand>& last = m_last.commands;
+    size_t j = 0;
+    for (const FrameCommand& c : m_now.commands) {
+        const size_t end = std::min(last.size(), j + kLookAhead);
+        size_t k = j;
+        while (k < end && last[k].hash != c.hash) {
+            ++k;
+        }
+        if (k == end) {
+            MarkDamage(m_now, c);
+            continue;
+        }
+        for (; j < k; ++j) {
+            MarkDamage(m_last, last[j]);
+        }
+        if (c.kind == FrameCommand::Kind::Layer && c.version != last[k].version) {
+            MarkLayerChanges(c, last[k].version);
+        }
+        j = k + 1;
+    }
+    for (; j < last.size(); ++j) {
+        MarkDamage(m_last, last[j]);
+    }
+}
+
+void SoftwareRenderer::MarkLayerChanges(const FrameCommand& c, uint64_t since) {
+    const Layer* layer = FindLayer(c.layer);
+    // Each drawing into the layer after `since` must be known, or all of it is taken as changed.
+    if (layer == nullptr || layer->changes.empty() || layer->changes.front().version > since + 1) {
+        m_damage.Mark(c.bounds);
+        return;
+    }
+    for (const Layer::Change& change : layer->changes) {
+        if (change.version > since && change.version <= c.version) {
+            m_damage.Mark(change.area.Intersect(c.bounds));
+        }
+    }
+}
+
+void SoftwareRenderer::MarkDamage(const FrameCommands& list, const FrameCommand& c) {
+    if (c.kind != FrameCommand::Kind::Triangles) {
+        m_damage.Mark(c.bounds);
+        return;
+    }
+    // Triangle by triangle: a batch of sparks spread over the screen touches little of it.
+    for (size_t t = c.first; t + 3 <= c.first + c.count; t += 3) {
+        m_damage.Mark(TriangleBounds(list.corners[t], list.corners[t + 1], list.corners[t + 2], c.clip));
+    }
+}
+
+void SoftwareRenderer::Execute(const FrameCommand& c, const std::vector<PixelRect>& areas) {
+    m_clips.clear();
+    for (const PixelRect& area : areas) {
+        if (const PixelRect clip = c.bounds.Intersect(area); !clip.Empty()) {
+            m_clips.push_back(clip);
+        }
+    }
+    if (m_clips.empty()) {
+        return;
+    }
+    switch (c.kind) {
+    case FrameCommand::Kind::Triangles:
+        for (size_t t = c.first; t + 3 <= c.first + c.count; t += 3) {
+            const Raster::Vertex* v = m_now.corners.data() + t;
+            const PixelRect reach = TriangleBounds(v[0], v[1], v[2], c.bounds);
+            for (const PixelRect& clip : m_clips) {
+                if (!reach.Intersect(clip).Empty()) {
+                    m_frame.FillTriangle(v[0], v[1], v[2], c.blend, clip);
+                }
+            }
+        }
+        break;
+    case FrameCommand::Kind::Mask: {
+        MaskCache& cache = c.variant == 0 ? *m_text : *m_outlines;
+        const MaskLine* line = cache.Get(m_now.lines[c.first], c.bucket, c.bold, c.variant);
+        if (line != nullptr && !line->coverage.empty()) {
+            for (const PixelRect& clip : m_clips) {
+                m_frame.DrawMask(line->coverage.data(), line->width, line->height, c.dst, c.color, c.blend, clip);
+            }
+        }
+        break;
+    }
+    case FrameCommand::Kind::Layer:
+        if (const Layer* layer = FindLayer(c.layer); layer != nullptr && layer->filled &&
+                                                     layer->raster.Width() == Width() &&
+                                                     layer->raster.Height() == Height()) {
+            for (const PixelRect& clip : m_clips) {
+                m_frame.Composite(layer->raster, clip, layer->opaque);
+            }
+        }
+        break;
+    }
+}
+
+bool SoftwareRenderer::Recording() const {
+    return m_recording && m_drawingLayer == nullptr;
+}
+
+void SoftwareRenderer::Record(FrameCommand c, DrawHash& hash) {
+    if (c.bounds.Empty()) {
+        return; // draws nothing, here or anywhere
+    }
+    hash.Value(c.kind);
+    hash.Value(c.blend);
+    HashRect(hash, c.clip);
+    c.hash = hash.Digest();
+    m_now.commands.push_back(c);
 }
 
 void SoftwareRenderer::ClearIfPending() {
@@ -67,6 +254,7 @@ Raster& SoftwareRenderer::Target() {
     }
     ClearIfPending();
     m_record.DrewOwn();
+    m_hasLast = false; // drawn outside the commands: the next frame is drawn whole
     return m_frame;
 }
 
@@ -82,17 +270,38 @@ void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std:
             return;
         }
     }
-    Raster& target = Target();
     auto corner = [&vertices](size_t i) {
         const ColorVertex& v = vertices[i];
         return Raster::Vertex{v.position.x, v.position.y, v.color};
     };
     const size_t triangles = indices.empty() ? vertices.size() / 3 : indices.size() / 3;
+    auto cornersOf = [&indices](size_t t, size_t k) {
+        return indices.empty() ? t * 3 + k : static_cast<size_t>(indices[t * 3 + k]);
+    };
+    if (Recording()) {
+        m_record.DrewOwn();
+        FrameCommand c;
+        c.kind = FrameCommand::Kind::Triangles;
+        c.blend = m_blend;
+        c.clip = m_clipPixels;
+        c.first = m_now.corners.size();
+        for (size_t t = 0; t < triangles; ++t) {
+            const Raster::Vertex a = corner(cornersOf(t, 0));
+            const Raster::Vertex b = corner(cornersOf(t, 1));
+            const Raster::Vertex d = corner(cornersOf(t, 2));
+            c.bounds = c.bounds.Union(TriangleBounds(a, b, d, m_clipPixels));
+            m_now.corners.insert(m_now.corners.end(), {a, b, d});
+        }
+        c.count = m_now.corners.size() - c.first;
+        DrawHash hash;
+        hash.Bytes(m_now.corners.data() + c.first, c.count * sizeof(Raster::Vertex));
+        Record(c, hash);
+        return;
+    }
+    Raster& target = Target();
     for (size_t t = 0; t < triangles; ++t) {
-        const size_t a = indices.empty() ? t * 3 : static_cast<size_t>(indices[t * 3]);
-        const size_t b = indices.empty() ? t * 3 + 1 : static_cast<size_t>(indices[t * 3 + 1]);
-        const size_t c = indices.empty() ? t * 3 + 2 : static_cast<size_t>(indices[t * 3 + 2]);
-        target.FillTriangle(corner(a), corner(b), corner(c), m_blend, m_clipPixels);
+        target.FillTriangle(corner(cornersOf(t, 0)), corner(cornersOf(t, 1)), corner(cornersOf(t, 2)), m_blend,
+                            m_clipPixels);
     }
 }
 
@@ -155,7 +364,6 @@ void SoftwareRenderer::DrawText(std::string_view utf8, float x, float y, float p
         !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
         return;
     }
-    Raster& target = Target();
     const std::vector<std::string_view>& lines = m_block.lines();
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].empty()) {
@@ -165,8 +373,7 @@ void SoftwareRenderer::DrawText(std::string_view utf8, float x, float y, float p
         if (line == nullptr || line->coverage.empty()) {
             continue;
         }
-        target.DrawMask(line->coverage.data(), line->width, line->height,
-                        m_block.LineRect(k, line->width, line->height), color, m_blend, m_clipPixels);
+        DrawLine(*line, lines[k], bold, 0, m_block.LineRect(k, line->width, line->height), color);
     }
 }
 
@@ -183,7 +390,6 @@ void SoftwareRenderer::DrawTextOutline(std::string_view utf8, float x, float y, 
         !m_block.Place(*m_fonts, utf8, x, y, pixelSize, bold, hAlign, vAlign)) {
         return;
     }
-    Raster& target = Target();
     const int variant = TextBlock::OutlineVariant(width, m_block.scale());
     const std::vector<std::string_view>& lines = m_block.lines();
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -198,8 +404,40 @@ void SoftwareRenderer::DrawTextOutline(std::string_view utf8, float x, float y, 
         ScreenRect r = m_block.LineRect(k, line->width - 2 * b, line->height - 2 * b);
         const float margin = static_cast<float>(b) * m_block.scale();
         r = {r.x - margin, r.y - margin, r.width + 2.0f * margin, r.height + 2.0f * margin};
-        target.DrawMask(line->coverage.data(), line->width, line->height, r, color, m_blend, m_clipPixels);
+        DrawLine(*line, lines[k], bold, variant, r, color);
     }
+}
+
+void SoftwareRenderer::DrawLine(const MaskLine& line, std::string_view text, bool bold, int variant,
+                                const ScreenRect& dst, Color color) {
+    if (!Recording()) {
+        Target().DrawMask(line.coverage.data(), line.width, line.height, dst, color, m_blend, m_clipPixels);
+        return;
+    }
+    m_record.DrewOwn();
+    FrameCommand c;
+    c.kind = FrameCommand::Kind::Mask;
+    c.blend = m_blend;
+    c.clip = m_clipPixels;
+    c.bounds = PixelRect::Covering(dst).Intersect(m_clipPixels);
+    c.first = m_now.lines.size();
+    c.bucket = m_block.bucket();
+    c.bold = bold;
+    c.variant = variant;
+    c.dst = dst;
+    c.color = color;
+    m_now.lines.emplace_back(text);
+    DrawHash hash;
+    hash.Text(text);
+    hash.Value(c.bucket);
+    hash.Value(bold);
+    hash.Value(variant);
+    hash.Float(dst.x);
+    hash.Float(dst.y);
+    hash.Float(dst.width);
+    hash.Float(dst.height);
+    hash.Colour(color);
+    Record(c, hash);
 }
 
 void SoftwareRenderer::SetClip(const ScreenRect& rect) {
@@ -213,6 +451,7 @@ void SoftwareRenderer::ClearClip() {
 }
 
 PixelBuffer SoftwareRenderer::ReadPixels() {
+    Flush(); // what the frame holds so far; anything drawn after it goes straight onto the frame
     ClearIfPending();
     PixelBuffer out;
     out.width = m_frame.Width();
@@ -253,6 +492,13 @@ bool SoftwareRenderer::BeginLayer(LayerId id, std::optional<Color> base, std::op
     if (layer == nullptr) {
         return false;
     }
+    // Laid already in this frame's commands, which draw when the frame ends: they must see the
+    // layer as it was.
+    if (m_recording && std::any_of(m_now.commands.begin(), m_now.commands.end(), [id](const FrameCommand& c) {
+            return c.kind == FrameCommand::Kind::Layer && c.layer == id;
+        })) {
+        Flush();
+    }
     const bool sized = layer->raster.Width() == Width() && layer->raster.Height() == Height();
     const Color fill = base.value_or(Color{0.0f, 0.0f, 0.0f, 0.0f});
     if (update) {
@@ -268,9 +514,16 @@ bool SoftwareRenderer::BeginLayer(LayerId id, std::optional<Color> base, std::op
         layer->raster.Fill(layer->raster.Bounds(), fill);
         m_updateArea = m_frame.Bounds();
     }
-    layer->opaque = base.has_value() && base->a >= 1.0f;
+    const bool opaque = base.has_value() && base->a >= 1.0f;
+    const bool wasOpaque = layer->opaque;
+    layer->opaque = opaque;
     layer->filled = true;
     ++layer->version;
+    // A layer that turned opaque or clear lays differently everywhere.
+    if (layer->changes.size() >= kLayerChangesKept) {
+        layer->changes.erase(layer->changes.begin());
+    }
+    layer->changes.push_back({layer->version, wasOpaque == opaque ? m_updateArea : m_frame.Bounds()});
     m_drawingLayer = layer;
     RefreshClip();
     return true;
@@ -293,12 +546,26 @@ bool SoftwareRenderer::DrawLayer(LayerId id, const ScreenRect& area) {
         m_drawingLayer->raster.Composite(layer->raster, pixels, layer->opaque);
         return true;
     }
+    m_record.Laid(id, layer->version, area);
+    if (Recording()) {
+        FrameCommand c;
+        c.kind = FrameCommand::Kind::Layer;
+        c.clip = m_clipPixels;
+        c.bounds = pixels;
+        c.layer = id;
+        c.version = layer->version; // apart from the digest: a mended layer changed where it was mended
+        DrawHash hash;
+        hash.Value(id);
+        HashRect(hash, pixels);
+        Record(c, hash);
+        return true;
+    }
+    m_hasLast = false;
     if (m_clearPending && layer->opaque && pixels == m_frame.Bounds()) {
         m_clearPending = false; // the layer covers the whole frame: the clear would be overwritten
     }
     ClearIfPending();
     m_frame.Composite(layer->raster, pixels, layer->opaque);
-    m_record.Laid(id, layer->version, area);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "game/game_manager.h"
+#include "game/utils.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -6,6 +7,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/renderer_component.h"
 #include "platform/render/software_renderer.h"
+#include "platform/store/preferences.h"
 #include "platform/ui/ui_system.h"
 #include "render_test_scene.h"
 #include "support/game_harness.h"
@@ -130,6 +132,30 @@ TEST(RenderSystem, RenderersThatLeaveAndComeBackKeepTheDrawOrder) {
     EXPECT_EQ(draw(), (Names{"c", "e", "b", "d"}));
     scene.world.Frame(0.02f);
     EXPECT_EQ(draw(), (Names{"c", "e", "b", "d"}));
+}
+
+// The menu a player comes back to, drawn every frame on a kept frame that is drawn again only
+// where it changed (sparks drifting, the hero breathing, the play button pulsing), against the
+// same moments drawn afresh.
+TEST(RenderSystem, TheMenuDrawnWhereItChangedLooksAsDrawnAfresh) {
+    GameHarness h;
+    Screen::width = 270;
+    Screen::height = 480;
+    Preferences::SetInt(Utils::SHOW_SPLASH, 1);
+    ASSERT_TRUE(h.LoadScene(GameManager::kMenuScene));
+    auto kept = SoftwareRenderer::Create(270, 480);
+    int frames = 0;
+    for (float seconds : {0.5f, 1.7f, 3.0f}) {
+        for (; frames < static_cast<int>(seconds * 60.0f); ++frames) {
+            h.Frames(1);
+            Draw(h.world(), *kept);
+        }
+        SCOPED_TRACE(seconds);
+        auto fresh = SoftwareRenderer::Create(270, 480);
+        Draw(h.world(), *fresh);
+        EXPECT_EQ(PixelsOff(kept->ReadPixels(), fresh->ReadPixels()), 0);
+    }
+    EXPECT_LT(kept->RedrawnPixels(), int64_t{frames} * 270 * 480 / 2) << "most of each frame was kept";
 }
 
 } // namespace

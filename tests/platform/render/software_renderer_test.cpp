@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,66 @@ TEST_F(SurfaceRenderer, ReadPixelsKeepsTheFinishedFrameAndSavePngWritesIt) {
     std::remove(path.c_str());
 
     EXPECT_FALSE(renderer->SavePng("/nonexistent/folder/frame.png"));
+}
+
+// A frame is kept from one to the next and drawn again only where it changed: the same frame again
+// draws nothing, a moved square and a mended corner of a layer draw a few tiles, and each frame
+// still comes out as a renderer drawing it afresh would have it.
+TEST(SurfaceRendererKeptFrame, IsDrawnAgainOnlyWhereItChanged) {
+    auto kept = SoftwareRenderer::Create(320, 320);
+    ASSERT_NE(kept, nullptr);
+    const Renderer::LayerId backdrop = kept->CreateLayer();
+    ASSERT_NE(backdrop, 0u);
+    const ScreenRect all{0, 0, 320, 320};
+    auto drawBackdrop = [&](Renderer& r, Renderer::LayerId layer, std::optional<ScreenRect> mend, Color corner) {
+        if (r.BeginLayer(layer, kClear, mend)) {
+            r.FillRect(0, 0, 160, 320, kBlue);
+            r.FillRect(280, 280, 40, 40, corner);
+            r.EndLayer();
+        }
+    };
+    drawBackdrop(*kept, backdrop, std::nullopt, kGreen);
+    struct Step {
+        float squareX;
+        bool mendCorner;
+        int64_t mostRedrawn; // pixels
+        const char* what;
+    };
+    const Step steps[] = {{20, false, 320 * 320, "the first frame, whole"},
+                          {20, false, 0, "the same again"},
+                          {60, false, 4 * FrameDamage::kTile * FrameDamage::kTile, "the square moved"},
+                          {60, true, 4 * FrameDamage::kTile * FrameDamage::kTile, "a corner of the layer mended"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.mendCorner) {
+            drawBackdrop(*kept, backdrop, ScreenRect{280, 280, 40, 40}, kRed);
+        }
+        auto frame = [&](Renderer& r, Renderer::LayerId layer) {
+            r.BeginFrame(kClear);
+            if (layer != 0) {
+                r.DrawLayer(layer, all);
+            } else {
+                r.FillRect(0, 0, 160, 320, kBlue);
+                r.FillRect(280, 280, 40, 40, step.mendCorner ? kRed : kGreen);
+            }
+            r.FillRect(step.squareX, 100, 20, 20, Color::Hex(0xFFFFFF, 0.5f));
+            r.DrawText("kept", 200, 20, 24, kRed);
+            r.EndFrame();
+        };
+        const int64_t before = kept->RedrawnPixels();
+        frame(*kept, backdrop);
+        EXPECT_LE(kept->RedrawnPixels() - before, step.mostRedrawn);
+        auto fresh = SoftwareRenderer::Create(320, 320);
+        frame(*fresh, 0);
+        const PixelBuffer a = kept->ReadPixels();
+        const PixelBuffer b = fresh->ReadPixels();
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        int off = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) {
+            off += std::abs(a.rgba[i] - b.rgba[i]) > 2 ? 1 : 0;
+        }
+        EXPECT_EQ(off, 0) << "bytes that differ from the frame drawn afresh";
+    }
 }
 
 TEST(SurfaceRendererCreate, RejectsSizesWithNoPixels) {
