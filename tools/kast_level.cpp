@@ -228,6 +228,12 @@ void PrintResult(const SolveResult& r, bool detail) {
         std::printf("  %d plays; %lld orders lost, %lld stuck; the key pins alone: %s%s\n", r.plays, r.lost,
                     r.stuck, r.keyPinsAlone.empty() ? "?" : r.keyPinsAlone.c_str(),
                     r.tutorial ? " (a tutorial)" : "");
+        if (r.StandsUntouched()) {
+            std::printf("  untouched for %.0f s: still in play\n", static_cast<double>(kIdleSeconds));
+        } else {
+            std::printf("  untouched for %.0f s: %s at %.1f s\n", static_cast<double>(kIdleSeconds),
+                        r.idle == "win" ? "won" : "lost", r.idleDecidedAt);
+        }
         if (!r.winningInput.empty()) {
             std::printf("  a winning input:\n%s", r.winningInput.c_str());
         }
@@ -407,7 +413,6 @@ int SolveSource(const Options& o) {
         std::fflush(stdout);
     } else {
         PrintResult(r, true);
-        std::printf("  untouched for %.0f s: %s\n", static_cast<double>(kIdleSeconds), idle.outcome.c_str());
         if (const std::string verdict = r.Verdict(); !verdict.empty()) {
             std::fprintf(stderr, "%s: %s\n", o.source.c_str(), verdict.c_str());
         }
