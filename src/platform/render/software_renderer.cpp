@@ -16,18 +16,28 @@ constexpr size_t kLayerChangesKept = 16;
 // commands a stirring item adds or drops, not so far that a frame of new commands costs much.
 constexpr size_t kLookAhead = 64;
 
-// The pixels a triangle may touch (its centres, with a pixel to spare), inside `clip`.
-PixelRect TriangleBounds(const Raster::Vertex& a, const Raster::Vertex& b, const Raster::Vertex& c,
-                         const PixelRect& clip) {
-    const float x0 = std::min({a.x, b.x, c.x});
-    const float x1 = std::max({a.x, b.x, c.x});
-    const float y0 = std::min({a.y, b.y, c.y});
-    const float y1 = std::max({a.y, b.y, c.y});
+// The whole pixel at or left of `v`, for the bounds of a shape: a truncation mended for negatives,
+// far cheaper than a call to floor for every corner of a frame.
+int PixelAtOrBelow(float v) {
+    const float clamped = std::clamp(v, -1.0e8f, 1.0e8f);
+    const int i = static_cast<int>(clamped);
+    return i - (clamped < static_cast<float>(i) ? 1 : 0);
+}
+
+// The pixels a shape spanning these corners may touch (its centres, with a pixel to spare), inside
+// `clip`.
+PixelRect SpanBounds(float x0, float y0, float x1, float y1, const PixelRect& clip) {
     if (!(x1 >= x0) || !(y1 >= y0)) {
         return {}; // not a number
     }
-    const PixelRect r = PixelRect::Covering({x0 - 1.0f, y0 - 1.0f, x1 - x0 + 2.0f, y1 - y0 + 2.0f});
-    return r.Intersect(clip);
+    return PixelRect{PixelAtOrBelow(x0) - 1, PixelAtOrBelow(y0) - 1, PixelAtOrBelow(x1) + 2, PixelAtOrBelow(y1) + 2}
+        .Intersect(clip);
+}
+
+PixelRect TriangleBounds(const Raster::Vertex& a, const Raster::Vertex& b, const Raster::Vertex& c,
+                         const PixelRect& clip) {
+    return SpanBounds(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                      std::max({a.y, b.y, c.y}), clip);
 }
 
 void HashRect(DrawHash& h, const PixelRect& r) {
@@ -196,6 +206,10 @@ void SoftwareRenderer::Execute(const FrameCommand& c, const std::vector<PixelRec
     case FrameCommand::Kind::Triangles:
         for (size_t t = c.first; t + 3 <= c.first + c.count; t += 3) {
             const Raster::Vertex* v = m_now.corners.data() + t;
+            if (m_clips.size() == 1) {
+                m_frame.FillTriangle(v[0], v[1], v[2], c.blend, m_clips[0]);
+                continue;
+            }
             const PixelRect reach = TriangleBounds(v[0], v[1], v[2], c.bounds);
             for (const PixelRect& clip : m_clips) {
                 if (!reach.Intersect(clip).Empty()) {
@@ -286,13 +300,26 @@ void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std:
         c.clip = m_clipPixels;
         c.first = m_now.corners.size();
         for (size_t t = 0; t < triangles; ++t) {
-            const Raster::Vertex a = corner(cornersOf(t, 0));
-            const Raster::Vertex b = corner(cornersOf(t, 1));
-            const Raster::Vertex d = corner(cornersOf(t, 2));
-            c.bounds = c.bounds.Union(TriangleBounds(a, b, d, m_clipPixels));
-            m_now.corners.insert(m_now.corners.end(), {a, b, d});
+            for (size_t k = 0; k < 3; ++k) {
+                m_now.corners.push_back(corner(cornersOf(t, k)));
+            }
         }
         c.count = m_now.corners.size() - c.first;
+        if (c.count == 0) {
+            return;
+        }
+        float x0 = m_now.corners[c.first].x;
+        float y0 = m_now.corners[c.first].y;
+        float x1 = x0;
+        float y1 = y0;
+        for (size_t i = c.first; i < c.first + c.count; ++i) {
+            const Raster::Vertex& v = m_now.corners[i];
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        c.bounds = SpanBounds(x0, y0, x1, y1, m_clipPixels);
         DrawHash hash;
         hash.Bytes(m_now.corners.data() + c.first, c.count * sizeof(Raster::Vertex));
         Record(c, hash);
