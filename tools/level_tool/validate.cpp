@@ -170,8 +170,12 @@ void CheckLive(SceneObject& root, const std::string& file, ContentErrors& errors
         }
     }
     // Walls, pins and their rings, ropes, saws: everything drawn as a shape must be on every
-    // screen, or a phone of another shape cuts it off.
+    // screen, or a phone of another shape cuts it off. A level's own backdrop is the exception:
+    // it is made larger than any screen so that every shape is filled.
     for (ShapeRenderer* shape : root.GetComponentsInChildren<ShapeRenderer>()) {
+        if (shape->sortingLayer == "Background") {
+            continue;
+        }
         const Bounds b = shape->WorldBounds();
         if (!InView(b)) {
             char where[96];
