@@ -18,7 +18,7 @@ constexpr float kMaxMendShare = 0.5f;
 // its own size (a pulse, a sway); past it (a pin flying off) only where it is now.
 constexpr float kMostReach = 4.0f;
 // Frames of drawing the same after which a change is taken as a step (mended into its picture at
-// once) rather than the start of a stir (drawn directly until it settles).
+// once) rather than a stir (drawn directly until it has held as long again).
 constexpr int kLongStill = 8;
 
 float Area(const ScreenRect& r) {
@@ -137,9 +137,15 @@ void LayerCache::Plan(std::span<const Item> items, std::optional<Color> base, co
             auto last = m_lastSeen.find(item.id);
             const bool known = last != m_lastSeen.end();
             const bool same = known && last->second.key == item.key;
-            m_seen[item.id] = {item.key, same ? last->second.frames + 1 : 0};
+            const int frames = same ? last->second.frames + 1 : 0;
+            const bool longStill = known && last->second.frames >= kLongStill;
+            // A change after a short while of the same is a stir, and the item keeps out of the
+            // pictures until it has held as long again: a logo that bobs a pixel every few frames
+            // is drawn directly, not mended into its picture and out of it by turns.
+            const bool stirring = same ? last->second.stirring && frames < kLongStill : known && !longStill;
+            m_seen[item.id] = {item.key, frames, stirring};
             // The same as last frame, or a first change after a good while of the same.
-            settled = same || (known && last->second.frames >= kLongStill);
+            settled = (same && !stirring) || longStill;
         }
         if (item.bounds.Empty()) {
             // Draws nothing: in a picture or out, it changes no pixel.

@@ -108,6 +108,7 @@ private:
     struct Seen {
         uint64_t key = 0;
         int frames = 0; // frames in a row it has drawn the same
+        bool stirring = false; // changed lately after a short while of the same
     };
     std::unordered_map<uint64_t, Seen> m_seen;            // this frame's still items, by id
     std::unordered_map<uint64_t, Seen> m_lastSeen;        // and last frame's

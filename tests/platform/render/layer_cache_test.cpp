@@ -66,9 +66,10 @@ TEST(LayerCache, AStillRunIsDrawnOnceAndThenServedAndAChangeIsMended) {
     scene.Frame(cache, *renderer, &outcome);
     EXPECT_EQ(renderer->ReadPixels().At(70, 20), Rgba8::From(Color::Hex(0xFF0000)));
 
-    // A square that never says what it draws is drawn every frame, and only it.
+    // A square that never says what it draws is drawn every frame, and only it (the red one, which
+    // changed after a short while of the same, has held long enough to go back into the picture).
     scene.squares[4].still = false;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 10; ++i) {
         scene.Frame(cache, *renderer, &outcome);
     }
     EXPECT_EQ(outcome, LayerCache::Outcome::Served);
@@ -89,7 +90,8 @@ TEST(LayerCache, EverythingMovingIsDrawnDirectlyAndAnotherRendererLeavesThePictu
         EXPECT_EQ(outcome, LayerCache::Outcome::Direct);
         EXPECT_EQ(scene.drawn, 4);
     }
-    for (int frame = 0; frame < 3; ++frame) {
+    // Once the pan stops, the squares go into a picture when they have held a while.
+    for (int frame = 0; frame < 12; ++frame) {
         scene.Frame(cache, *renderer, &outcome);
     }
     EXPECT_EQ(outcome, LayerCache::Outcome::Served);
