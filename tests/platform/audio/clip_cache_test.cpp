@@ -2,9 +2,11 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/clip_cache.h"
+#include "platform/store/store_test_support.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace kast {
@@ -18,17 +20,17 @@ const char* kRecipes = R"({"clips": {
 
 class ClipCacheTest : public ::testing::Test {
 protected:
+    // A folder of each test's own: the tests of this suite run side by side in separate processes.
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("kast_clip_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        temp = std::make_unique<testing::TempFolder>();
+        folder = temp->Path();
         recipes = (folder / "sounds.json").string();
         cache = (folder / "sounds.cache").string();
         Write(recipes, kRecipes);
     }
-    void TearDown() override { fs::remove_all(folder); }
     static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+    std::unique_ptr<testing::TempFolder> temp;
     fs::path folder;
     std::string recipes;
     std::string cache;
