@@ -145,12 +145,12 @@ float AdOverlay::secondsLeft() const {
     if (!m_card) {
         return 0.0f;
     }
-    float total = m_card->spec.rewarded ? m_card->spec.rewardSeconds : m_card->spec.closeDelay;
+    float total = m_card->ad.rewarded ? m_card->ad.rewardSeconds : m_card->ad.closeDelay;
     return std::max(0.0f, total - m_card->elapsed);
 }
 
 bool AdOverlay::closeAvailable() const {
-    return m_card && (m_card->spec.rewarded || secondsLeft() <= 0.0f);
+    return m_card && (m_card->ad.rewarded || secondsLeft() <= 0.0f);
 }
 
 bool AdOverlay::confirmShowing() const {
@@ -165,7 +165,7 @@ void AdOverlay::PressClose() {
     if (!m_card || !closeAvailable()) {
         return;
     }
-    if (m_card->spec.rewarded && !m_card->paid) {
+    if (m_card->ad.rewarded && !m_card->paid) {
         m_card->confirm = true; // leaving early costs the reward: ask first
         RefreshCard();
         return;
@@ -210,7 +210,7 @@ void AdOverlay::Update(float /*dt*/) {
         if (!m_card->confirm) {
             m_card->elapsed += dt;
         }
-        if (m_card->spec.rewarded && !m_card->paid && secondsLeft() <= 0.0f) {
+        if (m_card->ad.rewarded && !m_card->paid && secondsLeft() <= 0.0f) {
             m_card->paid = true;
             if (m_card->onReward) {
                 m_card->onReward();
@@ -246,7 +246,7 @@ void AdOverlay::RefreshCard() {
         return;
     }
     const Showing& c = *m_card;
-    const bool rewarded = c.spec.rewarded;
+    const bool rewarded = c.ad.rewarded;
     if (auto* w = m_cardRoot->GetComponent<Widget>()) {
         w->alpha = std::clamp(c.shown / kFadeInSeconds, 0.0f, 1.0f);
     }
@@ -260,7 +260,7 @@ void AdOverlay::RefreshCard() {
     if (rewarded) {
         m_countdownLabel->text = c.paid ? "✓ Reward granted" : "Reward in " + std::to_string(left) + " s";
         if (auto* bar = m_progress->gameObject().GetComponent<Image>()) {
-            bar->fillAmount = c.paid ? 1.0f : c.elapsed / std::max(c.spec.rewardSeconds, 0.001f);
+            bar->fillAmount = c.paid ? 1.0f : c.elapsed / std::max(c.ad.rewardSeconds, 0.001f);
         }
     }
 }

@@ -75,7 +75,7 @@ public:
 
 private:
     struct Showing {
-        Card spec;
+        Card ad;
         float elapsed = 0.0f; // real seconds the card has played (not while "Close video?" is up)
         float shown = 0.0f;   // real seconds since it came up, for its fade-in
         bool paid = false;
