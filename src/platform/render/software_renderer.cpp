@@ -12,47 +12,7 @@ namespace kast {
 namespace {
 // Drawings into a layer remembered, to find where a frame that lays it changed.
 constexpr size_t kLayerChangesKept = 16;
-// How far ahead in last frame's commands one of this frame's is looked for: further than the
-// commands a stirring item adds or drops, not so far that a frame of new commands costs much.
-constexpr size_t kLookAhead = 64;
-
-// The whole pixel at or left of `v`, for the bounds of a shape: a truncation mended for negatives,
-// far cheaper than a call to floor for every corner of a frame.
-int PixelAtOrBelow(float v) {
-    const float clamped = std::clamp(v, -1.0e8f, 1.0e8f);
-    const int i = static_cast<int>(clamped);
-    return i - (clamped < static_cast<float>(i) ? 1 : 0);
-}
-
-// The pixels a shape spanning these corners may touch (its centres, with a pixel to spare), inside
-// `clip`.
-PixelRect SpanBounds(float x0, float y0, float x1, float y1, const PixelRect& clip) {
-    if (!(x1 >= x0) || !(y1 >= y0)) {
-        return {}; // not a number
-    }
-    return PixelRect{PixelAtOrBelow(x0) - 1, PixelAtOrBelow(y0) - 1, PixelAtOrBelow(x1) + 2, PixelAtOrBelow(y1) + 2}
-        .Intersect(clip);
-}
-
-PixelRect TriangleBounds(const Raster::Vertex& a, const Raster::Vertex& b, const Raster::Vertex& c,
-                         const PixelRect& clip) {
-    return SpanBounds(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
-                      std::max({a.y, b.y, c.y}), clip);
-}
-
-void HashRect(DrawHash& h, const PixelRect& r) {
-    h.Value(r.x0);
-    h.Value(r.y0);
-    h.Value(r.x1);
-    h.Value(r.y1);
-}
 } // namespace
-
-void SoftwareRenderer::FrameCommands::Clear() {
-    commands.clear();
-    corners.clear();
-    lines.clear();
-}
 
 std::unique_ptr<SoftwareRenderer> SoftwareRenderer::Create(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -80,12 +40,7 @@ void SoftwareRenderer::BeginFrame(Color clear) {
     m_blend = BlendMode::Normal;
     m_clearColor = clear;
     m_clearPending = false;
-    if (m_recording) {
-        m_hasLast = false; // the last frame was never finished
-    }
-    m_recording = true;
-    m_now.Clear();
-    m_now.clear = clear;
+    m_kept.Begin(clear);
     m_record.Begin(clear, Width(), Height());
 }
 
@@ -98,7 +53,7 @@ void SoftwareRenderer::Resize(int width, int height) {
     m_updateArea = m_frame.Bounds();
     RefreshClip();
     m_record.ShowNext();
-    m_hasLast = false;
+    m_kept.Forget();
 }
 
 void SoftwareRenderer::EndFrame() {
@@ -110,149 +65,52 @@ void SoftwareRenderer::EndFrame() {
 }
 
 void SoftwareRenderer::Flush() {
-    if (!m_recording) {
-        return;
-    }
-    m_recording = false;
-    m_damage.Reset(Width(), Height());
-    if (!m_hasLast || !(m_now.clear == m_last.clear)) {
-        m_damage.MarkAll();
-    } else {
-        FindDamage();
-    }
-    const FrameCommand* first = m_now.commands.empty() ? nullptr : &m_now.commands.front();
-    const Layer* under = first != nullptr && first->kind == FrameCommand::Kind::Layer ? FindLayer(first->layer) : nullptr;
-    const std::vector<PixelRect>& areas = m_damage.Rects();
-    for (const PixelRect& area : areas) {
-        // An opaque layer laid first over the whole area leaves nothing of the clear to see.
-        if (under == nullptr || !under->opaque || first->bounds.Intersect(area) != area) {
-            m_frame.Fill(area, m_now.clear);
-        }
-        m_redrawn += static_cast<int64_t>(area.x1 - area.x0) * (area.y1 - area.y0);
-    }
-    // The areas never overlap, so each command may go over all of them before the next.
-    for (const FrameCommand& c : m_now.commands) {
-        Execute(c, areas);
-    }
-    std::swap(m_last, m_now);
-    m_hasLast = true;
+    m_kept.Flush(m_frame, m_painter);
 }
 
-void SoftwareRenderer::FindDamage() {
-    // Commands of both frames are paired in order where they are the same; whatever is left over
-    // (came, went or changed) marks the tiles it touches. A pixel outside them then meets the
-    // same commands in the same order as last frame, and is left as it is.
-    const std::vector<FrameCommand>& last = m_last.commands;
-    size_t j = 0;
-    for (const FrameCommand& c : m_now.commands) {
-        const size_t end = std::min(last.size(), j + kLookAhead);
-        size_t k = j;
-        while (k < end && last[k].hash != c.hash) {
-            ++k;
-        }
-        if (k == end) {
-            MarkDamage(m_now, c);
-            continue;
-        }
-        for (; j < k; ++j) {
-            MarkDamage(m_last, last[j]);
-        }
-        if (c.kind == FrameCommand::Kind::Layer && c.version != last[k].version) {
-            MarkLayerChanges(c, last[k].version);
-        }
-        j = k + 1;
-    }
-    for (; j < last.size(); ++j) {
-        MarkDamage(m_last, last[j]);
-    }
-}
-
-void SoftwareRenderer::MarkLayerChanges(const FrameCommand& c, uint64_t since) {
-    const Layer* layer = FindLayer(c.layer);
+bool SoftwareRenderer::Painter::MarkLayerChanges(uint32_t id, uint64_t since, uint64_t version,
+                                                 const PixelRect& bounds, FrameDamage& damage) const {
+    const Layer* layer = m_owner.FindLayer(id);
     // Each drawing into the layer after `since` must be known, or all of it is taken as changed.
     if (layer == nullptr || layer->changes.empty() || layer->changes.front().version > since + 1) {
-        m_damage.Mark(c.bounds);
-        return;
+        return false;
     }
     for (const Layer::Change& change : layer->changes) {
-        if (change.version > since && change.version <= c.version) {
-            m_damage.Mark(change.area.Intersect(c.bounds));
+        if (change.version > since && change.version <= version) {
+            damage.Mark(change.area.Intersect(bounds));
         }
     }
+    return true;
 }
 
-void SoftwareRenderer::MarkDamage(const FrameCommands& list, const FrameCommand& c) {
-    if (c.kind != FrameCommand::Kind::Triangles) {
-        m_damage.Mark(c.bounds);
-        return;
-    }
-    // Triangle by triangle: a batch of sparks spread over the screen touches little of it.
-    for (size_t t = c.first; t + 3 <= c.first + c.count; t += 3) {
-        m_damage.Mark(TriangleBounds(list.corners[t], list.corners[t + 1], list.corners[t + 2], c.clip));
-    }
+bool SoftwareRenderer::Painter::LayerOpaque(uint32_t id) const {
+    const Layer* layer = m_owner.FindLayer(id);
+    return layer != nullptr && layer->opaque;
 }
 
-void SoftwareRenderer::Execute(const FrameCommand& c, const std::vector<PixelRect>& areas) {
-    m_clips.clear();
-    for (const PixelRect& area : areas) {
-        if (const PixelRect clip = c.bounds.Intersect(area); !clip.Empty()) {
-            m_clips.push_back(clip);
+void SoftwareRenderer::Painter::Paint(const KeptFrame::Command& c, std::string_view line, Raster& frame,
+                                      std::span<const PixelRect> clips) {
+    if (c.kind == KeptFrame::Command::Kind::Mask) {
+        MaskCache& cache = c.variant == 0 ? *m_owner.m_text : *m_owner.m_outlines;
+        const MaskLine* mask = cache.Get(line, c.bucket, c.bold, c.variant);
+        if (mask != nullptr && !mask->coverage.empty()) {
+            for (const PixelRect& clip : clips) {
+                frame.DrawMask(mask->coverage.data(), mask->width, mask->height, c.dst, c.color, c.blend, clip);
+            }
         }
-    }
-    if (m_clips.empty()) {
         return;
     }
-    switch (c.kind) {
-    case FrameCommand::Kind::Triangles:
-        for (size_t t = c.first; t + 3 <= c.first + c.count; t += 3) {
-            const Raster::Vertex* v = m_now.corners.data() + t;
-            if (m_clips.size() == 1) {
-                m_frame.FillTriangle(v[0], v[1], v[2], c.blend, m_clips[0]);
-                continue;
-            }
-            const PixelRect reach = TriangleBounds(v[0], v[1], v[2], c.bounds);
-            for (const PixelRect& clip : m_clips) {
-                if (!reach.Intersect(clip).Empty()) {
-                    m_frame.FillTriangle(v[0], v[1], v[2], c.blend, clip);
-                }
-            }
+    if (const Layer* layer = m_owner.FindLayer(c.layer);
+        layer != nullptr && layer->filled && layer->raster.Width() == frame.Width() &&
+        layer->raster.Height() == frame.Height()) {
+        for (const PixelRect& clip : clips) {
+            frame.Composite(layer->raster, clip, layer->opaque);
         }
-        break;
-    case FrameCommand::Kind::Mask: {
-        MaskCache& cache = c.variant == 0 ? *m_text : *m_outlines;
-        const MaskLine* line = cache.Get(m_now.lines[c.first], c.bucket, c.bold, c.variant);
-        if (line != nullptr && !line->coverage.empty()) {
-            for (const PixelRect& clip : m_clips) {
-                m_frame.DrawMask(line->coverage.data(), line->width, line->height, c.dst, c.color, c.blend, clip);
-            }
-        }
-        break;
-    }
-    case FrameCommand::Kind::Layer:
-        if (const Layer* layer = FindLayer(c.layer); layer != nullptr && layer->filled &&
-                                                     layer->raster.Width() == Width() &&
-                                                     layer->raster.Height() == Height()) {
-            for (const PixelRect& clip : m_clips) {
-                m_frame.Composite(layer->raster, clip, layer->opaque);
-            }
-        }
-        break;
     }
 }
 
 bool SoftwareRenderer::Recording() const {
-    return m_recording && m_drawingLayer == nullptr;
-}
-
-void SoftwareRenderer::Record(FrameCommand c, DrawHash& hash) {
-    if (c.bounds.Empty()) {
-        return; // draws nothing, here or anywhere
-    }
-    hash.Value(c.kind);
-    hash.Value(c.blend);
-    HashRect(hash, c.clip);
-    c.hash = hash.Digest();
-    m_now.commands.push_back(c);
+    return m_kept.recording() && m_drawingLayer == nullptr;
 }
 
 void SoftwareRenderer::ClearIfPending() {
@@ -268,7 +126,7 @@ Raster& SoftwareRenderer::Target() {
     }
     ClearIfPending();
     m_record.DrewOwn();
-    m_hasLast = false; // drawn outside the commands: the next frame is drawn whole
+    m_kept.Forget(); // drawn outside the commands: the next frame is drawn whole
     return m_frame;
 }
 
@@ -294,35 +152,14 @@ void SoftwareRenderer::FillTriangles(std::span<const ColorVertex> vertices, std:
     };
     if (Recording()) {
         m_record.DrewOwn();
-        FrameCommand c;
-        c.kind = FrameCommand::Kind::Triangles;
-        c.blend = m_blend;
-        c.clip = m_clipPixels;
-        c.first = m_now.corners.size();
+        std::vector<Raster::Vertex>& corners = m_kept.corners();
+        const size_t first = corners.size();
         for (size_t t = 0; t < triangles; ++t) {
             for (size_t k = 0; k < 3; ++k) {
-                m_now.corners.push_back(corner(cornersOf(t, k)));
+                corners.push_back(corner(cornersOf(t, k)));
             }
         }
-        c.count = m_now.corners.size() - c.first;
-        if (c.count == 0) {
-            return;
-        }
-        float x0 = m_now.corners[c.first].x;
-        float y0 = m_now.corners[c.first].y;
-        float x1 = x0;
-        float y1 = y0;
-        for (size_t i = c.first; i < c.first + c.count; ++i) {
-            const Raster::Vertex& v = m_now.corners[i];
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
-        }
-        c.bounds = SpanBounds(x0, y0, x1, y1, m_clipPixels);
-        DrawHash hash;
-        hash.Bytes(m_now.corners.data() + c.first, c.count * sizeof(Raster::Vertex));
-        Record(c, hash);
+        m_kept.AddTriangles(first, m_blend, m_clipPixels);
         return;
     }
     Raster& target = Target();
@@ -442,18 +279,15 @@ void SoftwareRenderer::DrawLine(const MaskLine& line, std::string_view text, boo
         return;
     }
     m_record.DrewOwn();
-    FrameCommand c;
-    c.kind = FrameCommand::Kind::Mask;
+    KeptFrame::Command c;
     c.blend = m_blend;
     c.clip = m_clipPixels;
     c.bounds = PixelRect::Covering(dst).Intersect(m_clipPixels);
-    c.first = m_now.lines.size();
     c.bucket = m_block.bucket();
     c.bold = bold;
     c.variant = variant;
     c.dst = dst;
     c.color = color;
-    m_now.lines.emplace_back(text);
     DrawHash hash;
     hash.Text(text);
     hash.Value(c.bucket);
@@ -464,7 +298,7 @@ void SoftwareRenderer::DrawLine(const MaskLine& line, std::string_view text, boo
     hash.Float(dst.width);
     hash.Float(dst.height);
     hash.Colour(color);
-    Record(c, hash);
+    m_kept.AddMask(c, text, hash);
 }
 
 void SoftwareRenderer::SetClip(const ScreenRect& rect) {
@@ -491,7 +325,7 @@ bool SoftwareRenderer::SavePng(const std::string& path) {
     return ReadPixels().SavePng(path);
 }
 
-SoftwareRenderer::Layer* SoftwareRenderer::FindLayer(LayerId id) {
+SoftwareRenderer::Layer* SoftwareRenderer::FindLayer(LayerId id) const {
     for (const auto& layer : m_layers) {
         if (layer->id == id) {
             return layer.get();
@@ -521,9 +355,7 @@ bool SoftwareRenderer::BeginLayer(LayerId id, std::optional<Color> base, std::op
     }
     // Laid already in this frame's commands, which draw when the frame ends: they must see the
     // layer as it was.
-    if (m_recording && std::any_of(m_now.commands.begin(), m_now.commands.end(), [id](const FrameCommand& c) {
-            return c.kind == FrameCommand::Kind::Layer && c.layer == id;
-        })) {
+    if (m_kept.Lays(id)) {
         Flush();
     }
     const bool sized = layer->raster.Width() == Width() && layer->raster.Height() == Height();
@@ -575,19 +407,17 @@ bool SoftwareRenderer::DrawLayer(LayerId id, const ScreenRect& area) {
     }
     m_record.Laid(id, layer->version, area);
     if (Recording()) {
-        FrameCommand c;
-        c.kind = FrameCommand::Kind::Layer;
+        KeptFrame::Command c;
         c.clip = m_clipPixels;
         c.bounds = pixels;
         c.layer = id;
         c.version = layer->version; // apart from the digest: a mended layer changed where it was mended
         DrawHash hash;
         hash.Value(id);
-        HashRect(hash, pixels);
-        Record(c, hash);
+        m_kept.AddLayer(c, hash);
         return true;
     }
-    m_hasLast = false;
+    m_kept.Forget();
     if (m_clearPending && layer->opaque && pixels == m_frame.Bounds()) {
         m_clearPending = false; // the layer covers the whole frame: the clear would be overwritten
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/render/font_library.h"
-#include "platform/render/frame_damage.h"
 #include "platform/render/frame_record.h"
+#include "platform/render/kept_frame.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
@@ -15,8 +15,6 @@
 
 namespace kast {
 
-class DrawHash;
-
 // Draws into memory with the game's own rasteriser: screenshots, the level tool's pictures and
 // benchmarks, with no display and no video subsystem. SDL's software renderer costs tens of
 // nanoseconds a pixel on blended, shaded triangles (and takes additive ones one call each); this one
@@ -25,11 +23,7 @@ class DrawHash;
 // frame's size; the pixels are premultiplied (see Raster), so a translucent layer composites exactly.
 // Text comes from SDL_ttf as alpha masks, kept per line.
 //
-// The frame is kept from one to the next and drawn only where it changed. What is drawn on it is
-// recorded as commands (a batch of triangles, a line of text, a layer laid) with a digest each;
-// when the frame ends, its commands are paired in order with last frame's, and only the tiles that
-// the unpaired ones touch (see FrameDamage) are cleared and drawn again, every command clipped to
-// them. A menu whose hero breathes and whose button pulses costs the hero and the button.
+// The frame is kept from one to the next and drawn only where it changed (see KeptFrame).
 class SoftwareRenderer : public MeshRenderer {
 public:
     // nullptr, after logging why, when the size is not positive.
@@ -75,7 +69,7 @@ public:
     int SkippedFrames() const { return m_record.skipped(); }
     // Pixels of the frame drawn again since the renderer was made: a frame is drawn only where it
     // differs from the last, for tests.
-    int64_t RedrawnPixels() const { return m_redrawn; }
+    int64_t RedrawnPixels() const { return m_kept.redrawn(); }
 
     // Looks for the font files in these folders instead (drops every cached font and line).
     void UseFontDirectories(std::vector<std::string> dirs);
@@ -118,30 +112,18 @@ private:
         std::vector<Change> changes;
     };
 
-    // One thing drawn on the frame, as recorded to be drawn when the frame ends.
-    struct FrameCommand {
-        enum class Kind { Triangles, Mask, Layer };
-        Kind kind = Kind::Triangles;
-        uint64_t hash = 0; // the same command, the same pixels
-        PixelRect bounds;  // what it may touch, inside `clip`
-        PixelRect clip;
-        BlendMode blend = BlendMode::Normal;
-        size_t first = 0; // Triangles: its corners in `corners`, three a triangle; Mask: its line
-        size_t count = 0;
-        int bucket = 0; // Mask: the line's font bucket, weight and variant, and where it goes
-        bool bold = false;
-        int variant = 0;
-        ScreenRect dst;
-        Color color;
-        LayerId layer = 0; // Layer: which, and as drawn how many times
-        uint64_t version = 0;
-    };
-    struct FrameCommands {
-        std::vector<FrameCommand> commands;
-        std::vector<Raster::Vertex> corners;
-        std::vector<std::string> lines;
-        Color clear;
-        void Clear();
+    // The frame's text and layers, for the kept frame's commands.
+    class Painter : public KeptFrame::Painter {
+    public:
+        explicit Painter(SoftwareRenderer& owner) : m_owner(owner) {}
+        bool MarkLayerChanges(uint32_t layer, uint64_t since, uint64_t version, const PixelRect& bounds,
+                              FrameDamage& damage) const override;
+        bool LayerOpaque(uint32_t layer) const override;
+        void Paint(const KeptFrame::Command& c, std::string_view line, Raster& frame,
+                   std::span<const PixelRect> clips) override;
+
+    private:
+        SoftwareRenderer& m_owner;
     };
 
     // The frame's clear waits for the first draw: a frame that starts with an opaque layer
@@ -149,23 +131,16 @@ private:
     void ClearIfPending();
     // Commands are being recorded: a frame has begun and is not drawn yet, and no layer is open.
     bool Recording() const;
-    void Record(FrameCommand c, DrawHash& hash);
     // Draws the frame's commands where they changed it; after it, until the next frame begins,
     // anything drawn goes straight onto the frame.
     void Flush();
-    void FindDamage();
-    void MarkDamage(const FrameCommands& list, const FrameCommand& c);
-    // Where a layer laid again in the same place was drawn into since version `since`.
-    void MarkLayerChanges(const FrameCommand& c, uint64_t since);
-    // Draws the command inside each of the areas it touches.
-    void Execute(const FrameCommand& c, const std::vector<PixelRect>& areas);
     // A line of text's mask at `dst`, recorded or drawn at once.
     void DrawLine(const MaskLine& line, std::string_view text, bool bold, int variant, const ScreenRect& dst,
                   Color color);
     Raster& Target();
     // The clip in pixels: the one asked for, inside the frame and the area of a layer update.
     void RefreshClip();
-    Layer* FindLayer(LayerId id);
+    Layer* FindLayer(LayerId id) const;
 
     Raster m_frame;
     FrameRecord m_record;
@@ -179,13 +154,8 @@ private:
     PixelRect m_updateArea; // of the layer being updated; the whole frame otherwise
     PixelRect m_clipPixels;
 
-    FrameCommands m_now;  // this frame's
-    FrameCommands m_last; // what the frame was drawn from
-    bool m_recording = false;
-    bool m_hasLast = false; // the frame holds exactly what m_last draws
-    FrameDamage m_damage;
-    std::vector<PixelRect> m_clips; // scratch of Execute
-    int64_t m_redrawn = 0;
+    KeptFrame m_kept;
+    Painter m_painter{*this};
 
     std::unique_ptr<FontLibrary> m_fonts;
     std::unique_ptr<MaskCache> m_text;
