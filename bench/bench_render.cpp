@@ -1,11 +1,17 @@
 // What a frame costs to draw, against the least any frame can cost. For the menu and the heaviest
 // levels, at a phone's size and at twice it, the scene plays at 60 frames a second (a level plays
 // its recorded winning input, so pins fly and matter falls) and every frame is drawn offscreen by
-// the software renderer the screenshots use, as a window draws them; the mean drawing time is set
-// against the floor: clearing the same surface and copying one plain picture over it. Both are the
-// best of a few runs, so that a busy machine moves neither much. Then the menu runs in
-// a real window for a while and the CPU time it takes per second of wall time is printed; that
-// needs a display (run it under xvfb-run).
+// the software renderer the screenshots use, as a window draws them. The floor is the least a
+// frame of that size costs: clearing the surface and copying one plain picture over it.
+//
+// Frame and floor are timed the same way, so that their ratio is honest on a busy machine: a
+// round times one play of the case (every frame drawn, each timed on its own, their mean) and,
+// right beside it, as many floor frames (each timed on its own, their mean); the order of the two
+// alternates from round to round, so that a machine growing busier or quieter moves both. After
+// kRounds rounds, frame_ms and floor_ms are the medians of the rounds' means and ratio the median
+// of the rounds' ratios, each round's frame mean over the floor mean timed beside it. Then the
+// menu runs in a real window for a while and the CPU time it takes per second of wall time is
+// printed; that needs a display (run it under xvfb-run).
 //
 //   case=NAME size=WxH frame_ms=F floor_ms=B ratio=R
 //   case=idle_menu cpu_per_second=C frames_per_second=F
@@ -49,9 +55,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kWarmUp = 1.0f;      // seconds played before the first timed frame
 constexpr float kTimed = 3.0f;       // seconds over which frames are drawn and timed
-constexpr int kFloorFrames = 20;
-constexpr int kFloorBatches = 5;
-constexpr int kPlays = 3; // a case is played this many times afresh; the best mean counts
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kTimedFrames = static_cast<int>(kTimed / kFrameTime + 0.5f);
+constexpr int kRounds = 5;           // a case and its floor are timed this many times, turn about
 constexpr double kIdleWarmUp = 1.0;  // seconds of window before the CPU is counted
 constexpr double kIdleSeconds = 5.0; // seconds over which it is counted
 
@@ -66,44 +72,68 @@ double Milliseconds(Clock::time_point a, Clock::time_point b) {
 
 // The least a frame of this size costs on the software renderer: a clear, one opaque copy of a
 // whole-frame picture, and the flush that lands it on the surface.
-double FloorMilliseconds(Size size) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Texture* picture = sdl != nullptr ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                              size.width, size.height)
-                                          : nullptr;
-    double ms = 0.0;
-    if (picture != nullptr) {
-        SDL_SetRenderTarget(sdl, picture);
-        SDL_SetRenderDrawColor(sdl, 40, 30, 20, 255);
-        SDL_RenderClear(sdl);
-        SDL_SetRenderTarget(sdl, nullptr);
-        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-        // The best of a few batches: the floor is what the machine can do, not what it did while busy.
-        ms = 1e9;
-        for (int batch = 0; batch < kFloorBatches; ++batch) {
-            const auto start = Clock::now();
-            for (int i = 0; i < kFloorFrames; ++i) {
-                SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-                SDL_RenderClear(sdl);
-                SDL_RenderCopy(sdl, picture, nullptr, nullptr);
-                SDL_RenderFlush(sdl);
-            }
-            ms = std::min(ms, Milliseconds(start, Clock::now()) / kFloorFrames);
+class Floor {
+public:
+    explicit Floor(Size size) {
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+        m_sdl = m_surface != nullptr ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
+        m_picture = m_sdl != nullptr ? SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                         size.width, size.height)
+                                     : nullptr;
+        if (m_picture == nullptr) {
+            std::fprintf(stderr, "bench_render: no software renderer: %s\n", SDL_GetError());
+            return;
         }
-    } else {
-        std::fprintf(stderr, "bench_render: no software renderer: %s\n", SDL_GetError());
+        SDL_SetRenderTarget(m_sdl, m_picture);
+        SDL_SetRenderDrawColor(m_sdl, 40, 30, 20, 255);
+        SDL_RenderClear(m_sdl);
+        SDL_SetRenderTarget(m_sdl, nullptr);
+        SDL_SetTextureBlendMode(m_picture, SDL_BLENDMODE_NONE);
     }
-    if (picture != nullptr) {
-        SDL_DestroyTexture(picture);
+    ~Floor() {
+        if (m_picture != nullptr) {
+            SDL_DestroyTexture(m_picture);
+        }
+        if (m_sdl != nullptr) {
+            SDL_DestroyRenderer(m_sdl);
+        }
+        if (m_surface != nullptr) {
+            SDL_FreeSurface(m_surface);
+        }
     }
-    if (sdl != nullptr) {
-        SDL_DestroyRenderer(sdl);
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+
+    // Mean milliseconds of `frames` plain frames, each timed on its own as a drawn frame is.
+    double Milliseconds(int frames) {
+        if (m_picture == nullptr || frames <= 0) {
+            return 0.0;
+        }
+        double total = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            SDL_SetRenderDrawColor(m_sdl, 0, 0, 0, 255);
+            SDL_RenderClear(m_sdl);
+            SDL_RenderCopy(m_sdl, m_picture, nullptr, nullptr);
+            SDL_RenderFlush(m_sdl);
+            total += ::Milliseconds(start, Clock::now());
+        }
+        return total / frames;
     }
-    if (surface != nullptr) {
-        SDL_FreeSurface(surface);
+
+private:
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_sdl = nullptr;
+    SDL_Texture* m_picture = nullptr;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
     }
-    return ms;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
 }
 
 // The menu itself, as a player back from a level sees it, not the splash of a first start.
@@ -139,15 +169,13 @@ double FrameMilliseconds(int level, Size size) {
     std::string error;
     char path[64];
     std::snprintf(path, sizeof path, "/levels/solutions/level_%03d.txt", level);
-    Driver driver(world);
+    Driver driver(world, kFrameTime);
     if (level > 0 && InputScript::Load(Content::Root() + path, script, error)) {
         driver.Play(script);
     }
     driver.Run(kWarmUp);
     double total = 0.0;
-    int drawn = 0;
-    const int frames = static_cast<int>(kTimed / driver.frameTime());
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < kTimedFrames; ++i) {
         driver.Frame();
         Color clear = Camera::main() != nullptr ? Camera::main()->backgroundColor : Color{0, 0, 0, 1};
         const auto start = Clock::now();
@@ -155,10 +183,8 @@ double FrameMilliseconds(int level, Size size) {
         world.Render(*renderer);
         renderer->EndFrame();
         total += Milliseconds(start, Clock::now());
-        ++drawn;
-
     }
-    return drawn > 0 ? total / drawn : 0.0;
+    return total / kTimedFrames;
 }
 
 double CpuSeconds() {
@@ -261,13 +287,19 @@ int main(int argc, char** argv) {
     std::vector<int> cases = {0};
     cases.insert(cases.end(), levels.begin(), levels.end());
     for (Size size : sizes) {
-        const double floor = FloorMilliseconds(size);
+        Floor floor(size);
         for (int level : cases) {
-            // Like the floor, the best of a few plays: what the drawing costs, not what else the
-            // machine was doing meanwhile.
-            double frame = 1e9;
-            for (int play = 0; play < kPlays; ++play) {
-                frame = std::min(frame, FrameMilliseconds(level, size));
+            std::vector<double> frames;
+            std::vector<double> floors;
+            std::vector<double> ratios;
+            for (int round = 0; round < kRounds; ++round) {
+                // As many floor frames as a play times, before it in even rounds, after it in odd ones.
+                const double before = round % 2 == 0 ? floor.Milliseconds(kTimedFrames) : 0.0;
+                const double frame = FrameMilliseconds(level, size);
+                const double plain = round % 2 == 0 ? before : floor.Milliseconds(kTimedFrames);
+                frames.push_back(frame);
+                floors.push_back(plain);
+                ratios.push_back(plain > 0.0 ? frame / plain : 0.0);
             }
             char name[32];
             if (level == 0) {
@@ -276,7 +308,7 @@ int main(int argc, char** argv) {
                 std::snprintf(name, sizeof name, "level_%03d", level);
             }
             std::printf("case=%s size=%dx%d frame_ms=%.2f floor_ms=%.2f ratio=%.2f\n", name, size.width, size.height,
-                        frame, floor, floor > 0.0 ? frame / floor : 0.0);
+                        Median(frames), Median(floors), Median(ratios));
             std::fflush(stdout);
         }
     }
