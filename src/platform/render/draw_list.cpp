@@ -121,10 +121,7 @@ void DrawList::AddText(std::string_view utf8, float x, float y, float pixelSize,
     if (utf8.empty() || !(pixelSize > 0.0f) || color.a <= 0.0f) {
         return;
     }
-    if (m_textCount == m_texts.size()) {
-        m_texts.emplace_back();
-    }
-    TextCommand& t = m_texts[m_textCount];
+    TextCommand& t = NextText();
     t.utf8.assign(utf8);
     t.x = x;
     t.y = y;
@@ -138,7 +135,7 @@ void DrawList::AddText(std::string_view utf8, float x, float y, float pixelSize,
     c.kind = outline > 0.0f ? Command::Kind::TextOutline : Command::Kind::Text;
     c.blend = m_blend;
     c.clip = m_clip;
-    c.text = m_textCount++;
+    c.text = m_textCount - 1;
     m_commands.push_back(c);
 
     StateTo(m_itemHash);
@@ -156,6 +153,63 @@ void DrawList::AddText(std::string_view utf8, float x, float y, float pixelSize,
     const float top = AlignedStart(y, size.height, vAlign);
     const float slack = 2.0f + pixelSize * 0.1f + outline;
     Touch({left - slack, top - slack, size.width + 2.0f * slack, size.height + 2.0f * slack});
+}
+
+DrawList::TextCommand& DrawList::NextText() {
+    if (m_textCount == m_texts.size()) {
+        m_texts.emplace_back();
+    }
+    return m_texts[m_textCount++];
+}
+
+void DrawList::Keep(const Item& item, Kept& out) const {
+    out.commands.clear();
+    out.vertices.clear();
+    out.indices.clear();
+    out.texts.clear();
+    out.hash = item.hash;
+    out.bounds = item.bounds;
+    for (size_t i = item.first; i < std::min(item.end, m_commands.size()); ++i) {
+        Command c = m_commands[i];
+        if (c.kind == Command::Kind::Triangles) {
+            const size_t firstVertex = out.vertices.size();
+            const size_t firstIndex = out.indices.size();
+            out.vertices.insert(out.vertices.end(), m_vertices.begin() + static_cast<ptrdiff_t>(c.firstVertex),
+                                m_vertices.begin() + static_cast<ptrdiff_t>(c.firstVertex + c.vertexCount));
+            out.indices.insert(out.indices.end(), m_indices.begin() + static_cast<ptrdiff_t>(c.firstIndex),
+                               m_indices.begin() + static_cast<ptrdiff_t>(c.firstIndex + c.indexCount));
+            c.firstVertex = firstVertex;
+            c.firstIndex = firstIndex;
+        } else {
+            out.texts.push_back(m_texts[c.text]);
+            c.text = out.texts.size() - 1;
+        }
+        out.commands.push_back(c);
+    }
+}
+
+DrawList::Item DrawList::Restore(const Kept& kept) {
+    Item item{m_commands.size(), m_commands.size(), kept.hash, kept.bounds};
+    const size_t firstVertex = m_vertices.size();
+    const size_t firstIndex = m_indices.size();
+    const size_t firstText = m_textCount;
+    m_vertices.insert(m_vertices.end(), kept.vertices.begin(), kept.vertices.end());
+    m_indices.insert(m_indices.end(), kept.indices.begin(), kept.indices.end());
+    for (const TextCommand& t : kept.texts) {
+        NextText() = t;
+    }
+    for (Command c : kept.commands) {
+        if (c.kind == Command::Kind::Triangles) {
+            c.firstVertex += firstVertex;
+            c.firstIndex += firstIndex;
+        } else {
+            c.text += firstText;
+        }
+        m_commands.push_back(c);
+    }
+    item.end = m_commands.size();
+    m_itemStart = m_commands.size(); // nothing after joins the restored batches
+    return item;
 }
 
 TextSize DrawList::MeasureText(std::string_view utf8, float pixelSize, bool bold) {

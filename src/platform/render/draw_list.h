@@ -29,6 +29,12 @@ public:
     // Starts an item: what is drawn until EndItem belongs to it.
     void BeginItem();
     Item EndItem();
+    // One item's recording taken out of the list, to be put back in later recordings while what
+    // drew it stays the same: a still widget is shaped into triangles once, not every frame.
+    struct Kept;
+    void Keep(const Item& item, Kept& out) const;
+    // Appends a kept recording as an item of its own; the state of the list is as it was.
+    Item Restore(const Kept& kept);
     // Draws commands [first, end) onto `target`, with the clip and blend mode each was recorded with.
     void Replay(size_t first, size_t end, Renderer& target) const;
     size_t CommandCount() const { return m_commands.size(); }
@@ -85,6 +91,7 @@ private:
     };
     void AddText(std::string_view utf8, float x, float y, float pixelSize, Color color, float outline,
                  HAlign hAlign, VAlign vAlign, bool bold);
+    TextCommand& NextText();
 
     // The open batch, when the next triangles may join it.
     Command* OpenBatch();
@@ -107,6 +114,15 @@ private:
     ScreenRect m_itemBounds;
     std::optional<ScreenRect> m_clip;
     BlendMode m_blend = BlendMode::Normal;
+};
+
+struct DrawList::Kept {
+    std::vector<Command> commands; // vertices, indices and texts counted from the kept ones
+    std::vector<ColorVertex> vertices;
+    std::vector<int> indices;
+    std::vector<TextCommand> texts;
+    uint64_t hash = 0;
+    ScreenRect bounds;
 };
 
 } // namespace kast

@@ -3,6 +3,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/draw_hash.h"
 #include "platform/render/shape_mesh.h"
 #include "platform/render/shape_paths.h"
 #include "platform/render/sprite_library.h"
@@ -155,6 +156,25 @@ void Image::Draw(const UIDrawContext& ctx) {
         }
         ctx.renderer->LineStrip(px, outlineWidth * ctx.pixelsPerUnit, ctx.Apply(outlineColor), true);
     }
+}
+
+bool Image::DrawKey(DrawHash& key) const {
+    key.Value(shape);
+    key.Colour(color);
+    key.Float(cornerRadius);
+    key.Value(gradient);
+    key.Colour(gradientColor);
+    key.Colour(outlineColor);
+    key.Float(outlineWidth);
+    key.Colour(shadowColor);
+    key.Point(shadowOffset);
+    key.Text(sprite);
+    key.Value(preserveAspect);
+    key.Float(fillAmount);
+    key.Value(fillMethod);
+    key.Value(fillOrigin);
+    key.Value(fillClockwise);
+    return true;
 }
 
 void Image::FillPiece(const UIDrawContext& ctx, const std::vector<Vec2>& local, const Bounds& rect, Color top,

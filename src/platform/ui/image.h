@@ -42,6 +42,7 @@ public:
 
     bool BlocksPointer() const override { return true; }
     void Draw(const UIDrawContext& ctx) override;
+    bool DrawKey(DrawHash& key) const override;
 
     // The outline of the shape in the object's space (counter-clockwise), before any fill cut.
     void ShapeOutline(const Bounds& rect, float pixelsPerUnit, std::vector<Vec2>& out) const;

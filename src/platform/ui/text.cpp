@@ -1,6 +1,7 @@
 #include "platform/ui/text.h"
 
 #include "platform/core/fields.h"
+#include "platform/render/draw_hash.h"
 #include "platform/render/shape_paths.h"
 #include "platform/ui/widget.h"
 
@@ -140,6 +141,22 @@ std::vector<Text::Line> Text::Layout(Renderer& renderer, float pixelSize, float 
         }
     }
     return lines;
+}
+
+bool Text::DrawKey(DrawHash& key) const {
+    key.Text(text);
+    key.Float(fontSize);
+    key.Colour(color);
+    key.Value(alignment);
+    key.Value(bold);
+    key.Value(wrap);
+    key.Value(richText);
+    key.Float(lineSpacing);
+    key.Colour(outlineColor);
+    key.Float(outlineWidth);
+    key.Colour(shadowColor);
+    key.Point(shadowOffset);
+    return true;
 }
 
 void Text::Draw(const UIDrawContext& ctx) {

@@ -59,6 +59,7 @@ public:
     std::vector<Line> Layout(Renderer& renderer, float pixelSize, float maxWidth) const;
 
     void Draw(const UIDrawContext& ctx) override;
+    bool DrawKey(DrawHash& key) const override;
 
 private:
     // Every run of the lines, moved by `offset` pixels; in `only` when `useOnly`, else in its

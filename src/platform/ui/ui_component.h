@@ -9,6 +9,7 @@
 namespace kast {
 
 class Canvas;
+class DrawHash;
 class Widget;
 
 // How one object of a UI tree is drawn: where its own space lands in pixels and what its
@@ -68,6 +69,10 @@ public:
 
     // Draws in the object's space; runs once per frame for each active, enabled component.
     virtual void Draw(const UIDrawContext& /*ctx*/) {}
+    // Takes into `key` all of its own that Draw depends on, so that a drawing made with the same
+    // key and the same context can be kept and drawn again without calling Draw; false (the
+    // default) for a component that cannot say, as one that moves of itself.
+    virtual bool DrawKey(DrawHash& /*key*/) const { return false; }
     // Adds this component's look to the subtree before anything of the object draws.
     virtual void AdjustLook(UILook& /*look*/) const {}
     // Children are drawn and hit only inside this object's rectangle (scroll views).

@@ -3,6 +3,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/draw_hash.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shape_paths.h"
 #include "platform/ui/canvas.h"
@@ -98,6 +99,12 @@ void UISystem::Render(Renderer& renderer) {
         m_recorded.clear();
         m_itemIds.clear();
         target = &m_list;
+        // Kept drawings hold the text measures and sizes of the renderer they were made for.
+        if (m_keptFor != renderer.Serial()) {
+            m_kept.clear();
+            m_keptFor = renderer.Serial();
+        }
+        ++m_keptFrame;
     }
     for (Canvas* canvas : canvases()) {
         if (canvas->ScaleFor(w, h) <= 0.0f) {
@@ -119,6 +126,8 @@ void UISystem::Render(Renderer& renderer) {
     if (!m_recording) {
         return;
     }
+    // Drawings of components that did not draw this frame (hidden, gone) are let go.
+    std::erase_if(m_kept, [this](const auto& entry) { return entry.second.frame != m_keptFrame; });
     m_items.resize(m_recorded.size());
     for (size_t i = 0; i < m_recorded.size(); ++i) {
         m_items[i].id = m_itemIds[i];
@@ -131,6 +140,50 @@ void UISystem::Render(Renderer& renderer) {
     });
     renderer.ClearClip();
     renderer.SetBlendMode(BlendMode::Normal);
+}
+
+DrawList::Item UISystem::Record(UIComponent& c, const UIDrawContext& ctx) {
+    DrawHash key;
+    if (!c.DrawKey(key)) {
+        m_list.BeginItem();
+        c.Draw(ctx);
+        return m_list.EndItem();
+    }
+    // Everything of the context the drawing may take: where it lands, what the subtree multiplies
+    // in, the widget's rectangle and the clip and blend in force.
+    key.Matrix(ctx.localToPixels);
+    key.Float(ctx.pixelsPerUnit);
+    key.Float(ctx.alpha);
+    key.Colour(ctx.tint);
+    key.Value(ctx.widget != nullptr);
+    if (ctx.widget != nullptr) {
+        const Bounds rect = ctx.widget->LocalRect();
+        key.Point(rect.min);
+        key.Point(rect.max);
+    }
+    const std::optional<ScreenRect> clip = m_list.Clip();
+    key.Value(clip.has_value());
+    if (clip) {
+        key.Float(clip->x);
+        key.Float(clip->y);
+        key.Float(clip->width);
+        key.Float(clip->height);
+    }
+    key.Value(m_list.GetBlendMode());
+    const uint64_t digest = key.Digest();
+    const auto id = reinterpret_cast<uintptr_t>(&c);
+    KeptDrawing& kept = m_kept[id];
+    kept.frame = m_keptFrame;
+    if (kept.valid && kept.key == digest) {
+        return m_list.Restore(kept.drawing);
+    }
+    m_list.BeginItem();
+    c.Draw(ctx);
+    const DrawList::Item item = m_list.EndItem();
+    m_list.Keep(item, kept.drawing);
+    kept.key = digest;
+    kept.valid = true;
+    return item;
 }
 
 void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, float alpha, Color tint,
@@ -181,9 +234,7 @@ void UISystem::DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, floa
     bool clips = false;
     ForEachUIComponent(o, [&](UIComponent& c) {
         if (m_recording) {
-            m_list.BeginItem();
-            c.Draw(ctx);
-            m_recorded.push_back(m_list.EndItem());
+            m_recorded.push_back(Record(c, ctx));
             m_itemIds.push_back(reinterpret_cast<uintptr_t>(&c));
         } else {
             c.Draw(ctx);

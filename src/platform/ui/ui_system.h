@@ -8,6 +8,7 @@
 #include "platform/render/renderer.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kast {
@@ -75,6 +76,9 @@ private:
                  Widget*& best);
     void DrawNode(SceneObject& o, const Affine2& parent, bool isRoot, float alpha, Color tint,
                   UIDrawContext& base);
+    // Records one component's drawing as an item, or puts back the one it made last under the
+    // same key.
+    DrawList::Item Record(UIComponent& c, const UIDrawContext& ctx);
     void BeginPress(Vec2 screen);
     void DragPress(Vec2 screen);
     void EndPress(Vec2 screen);
@@ -95,6 +99,16 @@ private:
     std::vector<uint64_t> m_itemIds; // the component that drew each recorded item
     std::vector<LayerCache::Item> m_items;
     LayerCache m_cache{3};
+    // Each component's last drawing, by component, with the key it was made under.
+    struct KeptDrawing {
+        uint64_t key = 0;
+        bool valid = false;
+        uint64_t frame = 0; // the last recording that drew it
+        DrawList::Kept drawing;
+    };
+    std::unordered_map<uintptr_t, KeptDrawing> m_kept;
+    uint64_t m_keptFor = 0; // the renderer they were drawn for
+    uint64_t m_keptFrame = 0;
 };
 
 } // namespace kast
