@@ -332,11 +332,13 @@ void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Ble
         return;
     }
     m_addedLight = m_addedLight || mode == BlendMode::Additive;
+    // Most triangles of a shape share one colour at all three corners: one conversion serves.
+    const bool oneColour = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
     const Premul p0 = ToPremul(v[0]->color);
-    const Premul p1 = ToPremul(v[1]->color);
-    const Premul p2 = ToPremul(v[2]->color);
+    const Premul p1 = oneColour ? p0 : ToPremul(v[1]->color);
+    const Premul p2 = oneColour ? p0 : ToPremul(v[2]->color);
     const uint32_t flat = PackPremul(p0);
-    const bool isFlat = flat == PackPremul(p1) && flat == PackPremul(p2);
+    const bool isFlat = oneColour || (flat == PackPremul(p1) && flat == PackPremul(p2));
     const bool opaque = p0.a >= 254.5f && p1.a >= 254.5f && p2.a >= 254.5f;
     // The colour is a plane over the triangle: its steps per pixel across and down.
     auto slopes = [&](float k0, float k1, float k2, float& dx, float& dy) {
@@ -445,6 +447,9 @@ void Raster::DrawMask(const uint8_t* mask, int maskWidth, int maskHeight, const 
         for (int x = r.x0; x < r.x1; ++x) {
             const Column& col = m_columns[static_cast<size_t>(x - r.x0)];
             const uint32_t fu = col.weight;
+            if ((top[col.index] | top[col.index + 1] | bottom[col.index] | bottom[col.index + 1]) == 0) {
+                continue; // between the glyphs
+            }
             const uint32_t t = top[col.index] * (256 - fu) + top[col.index + 1] * fu;
             const uint32_t b = bottom[col.index] * (256 - fu) + bottom[col.index + 1] * fu;
             const uint32_t coverage = (t * (256 - fv) + b * fv + (1u << 15)) >> 16;
