@@ -1,3 +1,4 @@
+#include "platform/render/draw_hash.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
 #include "ui_test_support.h"
@@ -111,6 +112,68 @@ TEST(Image, GroupAlphaFadesTheSubtree) {
     ui.world.Render(*renderer);
     Rgba8 p = renderer->ReadPixels().At(180, 320);
     EXPECT_NEAR(p.r, 128, 3);
+}
+
+// A square that says what it draws from and counts how often it is shaped.
+class CountedSquare : public UIComponent {
+public:
+    Color color = Color::Hex(0xFF0000);
+    int shaped = 0;
+    void Draw(const UIDrawContext& ctx) override {
+        ++shaped;
+        const Vec2 a = ctx.ToPixels({-50, -50});
+        const Vec2 b = ctx.ToPixels({50, 50});
+        ctx.renderer->FillRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y),
+                               ctx.Apply(color));
+    }
+    bool DrawKey(DrawHash& key) const override {
+        key.Colour(color);
+        return true;
+    }
+};
+
+TEST(Image, AStillDrawingIsKeptUntilWhatItDrawsFromChanges) {
+    auto renderer = CreateRenderer(RendererKind::Surface, 360, 640, "");
+    ASSERT_NE(renderer, nullptr);
+    test::UIWorld ui(360, 640);
+    SceneObject& panel = ui.AddWidget("Panel", {0, 0}, {400, 400});
+    SceneObject& dot = ui.AddWidget("Dot", {0, 0}, {100, 100}, &panel);
+    auto* square = dot.AddComponent<CountedSquare>();
+    auto frame = [&] {
+        renderer->BeginFrame(Color::Hex(0x000000));
+        ui.world.Render(*renderer);
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    frame();
+    frame();
+    EXPECT_EQ(frame().At(180, 320), Rgba8::From(Color::Hex(0xFF0000)));
+    EXPECT_EQ(square->shaped, 1);
+
+    // Its own colour, its place, its size and the subtree's alpha each shape it anew.
+    square->color = Color::Hex(0x00FF00);
+    EXPECT_EQ(frame().At(180, 320), Rgba8::From(Color::Hex(0x00FF00)));
+    EXPECT_EQ(square->shaped, 2);
+    dot.transform.SetLocalPosition({100, 0});
+    PixelBuffer moved = frame();
+    EXPECT_EQ(moved.At(230, 320), Rgba8::From(Color::Hex(0x00FF00)));
+    EXPECT_EQ(moved.At(180, 320), Rgba8::From(Color::Hex(0x000000)));
+    EXPECT_EQ(square->shaped, 3);
+    dot.GetComponent<Widget>()->size = {120, 100};
+    frame();
+    EXPECT_EQ(square->shaped, 4);
+    panel.GetComponent<Widget>()->alpha = 0.5f;
+    EXPECT_NEAR(frame().At(230, 320).g, 128, 3);
+    EXPECT_EQ(square->shaped, 5);
+    frame();
+    EXPECT_EQ(square->shaped, 5);
+
+    // Hidden for a frame, its drawing is let go; shown again, it is shaped again.
+    dot.SetActive(false);
+    frame();
+    dot.SetActive(true);
+    frame();
+    EXPECT_EQ(square->shaped, 6);
 }
 
 } // namespace
