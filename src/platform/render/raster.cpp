@@ -140,21 +140,32 @@ void OverRun(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
-// One premultiplied colour laid over a run of pixels.
-void OverConstant(uint32_t* dst, int n, uint32_t src) {
-    const uint32_t inv = 255u - (src >> 24);
-    const uint32_t pattern[4] = {src, src, src, src};
-    const uint32_t invs[4] = {inv * 0x01010101u, inv * 0x01010101u, inv * 0x01010101u, inv * 0x01010101u};
-    const Bytes16 s = Load16(pattern);
-    const Bytes16 i = Load16(invs);
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-        Store16(dst + x, Over16(Load16(dst + x), s, i));
+// One premultiplied colour laid over runs of pixels, its vectors made once for all of them.
+class OverConstant {
+public:
+    explicit OverConstant(uint32_t src) : m_src(src), m_inv(255u - (src >> 24)) {
+        const uint32_t pattern[4] = {src, src, src, src};
+        const uint32_t invs[4] = {m_inv * 0x01010101u, m_inv * 0x01010101u, m_inv * 0x01010101u,
+                                  m_inv * 0x01010101u};
+        m_s = Load16(pattern);
+        m_i = Load16(invs);
     }
-    for (; x < n; ++x) {
-        dst[x] = Over(dst[x], src, inv);
+    void operator()(uint32_t* dst, int n) const {
+        int x = 0;
+        for (; x + 4 <= n; x += 4) {
+            Store16(dst + x, Over16(Load16(dst + x), m_s, m_i));
+        }
+        for (; x < n; ++x) {
+            dst[x] = Over(dst[x], m_src, m_inv);
+        }
     }
-}
+
+private:
+    uint32_t m_src;
+    uint32_t m_inv;
+    Bytes16 m_s;
+    Bytes16 m_i;
+};
 
 // A colour channel in 16.16 fixed point, clamped to a byte.
 inline uint32_t Byte(int32_t fixed) {
@@ -176,31 +187,6 @@ uint32_t PackPremul(const Premul& p) {
     auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
     const uint32_t a = byte(p.a);
     return Pack(std::min(byte(p.r), a), std::min(byte(p.g), a), std::min(byte(p.b), a), a);
-}
-
-// One span of a flat colour.
-void SpanFlat(uint32_t* row, int x0, int x1, uint32_t src, BlendMode mode) {
-    const uint32_t a = src >> 24;
-    if (mode == BlendMode::Additive) {
-        const uint32_t r = src & 0xFFu;
-        const uint32_t g = (src >> 8) & 0xFFu;
-        const uint32_t b = (src >> 16) & 0xFFu;
-        if ((r | g | b) == 0) {
-            return;
-        }
-        for (int x = x0; x < x1; ++x) {
-            row[x] = Add(row[x], r, g, b);
-        }
-        return;
-    }
-    if (a == 255) {
-        std::fill(row + x0, row + x1, src);
-        return;
-    }
-    if (a == 0) {
-        return;
-    }
-    OverConstant(row + x0, x1 - x0, src);
 }
 
 // Colours across a span, in 16.16 fixed point, premultiplied.
@@ -255,10 +241,6 @@ int FirstCentreAtOrAfter(float edge) {
 }
 
 } // namespace
-
-PixelRect PixelRect::Intersect(const PixelRect& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
 
 PixelRect PixelRect::Union(const PixelRect& o) const {
     if (o.Empty()) {
@@ -356,29 +338,51 @@ void Raster::FillTriangle(const Vertex& a, const Vertex& b, const Vertex& c, Ble
     const float longSlope = (x2 - x0) / (y2 - y0);
     const float topSlope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0.0f;
     const float bottomSlope = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0.0f;
-    for (int y = yStart; y < yEnd; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        const float xLong = x0 + (yc - y0) * longSlope;
-        const float xShort = yc < y1 ? x0 + (yc - y0) * topSlope : x1 + (yc - y1) * bottomSlope;
-        const float left = std::min(xLong, xShort);
-        const float right = std::max(xLong, xShort);
-        const int xs = std::max(bounds.x0, FirstCentreAtOrAfter(left));
-        const int xe = std::min(bounds.x1, FirstCentreAtOrAfter(right));
-        if (xs >= xe) {
-            continue;
+    // Each row's span between the edges, handed to `span(row, xs, xe, yc)`; the kind of span is
+    // chosen once for the triangle, not on every row.
+    auto rows = [&](auto&& span) {
+        for (int y = yStart; y < yEnd; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            const float xLong = x0 + (yc - y0) * longSlope;
+            const float xShort = yc < y1 ? x0 + (yc - y0) * topSlope : x1 + (yc - y1) * bottomSlope;
+            const float left = std::min(xLong, xShort);
+            const float right = std::max(xLong, xShort);
+            const int xs = std::max(bounds.x0, FirstCentreAtOrAfter(left));
+            const int xe = std::min(bounds.x1, FirstCentreAtOrAfter(right));
+            if (xs < xe) {
+                span(Row(y), xs, xe, yc);
+            }
         }
-        uint32_t* row = Row(y);
-        if (isFlat) {
-            SpanFlat(row, xs, xe, flat, mode);
-            continue;
+    };
+    if (!isFlat) {
+        rows([&](uint32_t* row, int xs, int xe, float yc) {
+            const float fx = static_cast<float>(xs) + 0.5f - x0;
+            const float fy = yc - y0;
+            // Half a step of rounding is folded into the start.
+            const Gradient start{
+                Fixed(p0.r + drx * fx + dry * fy + 0.5f), Fixed(p0.g + dgx * fx + dgy * fy + 0.5f),
+                Fixed(p0.b + dbx * fx + dby * fy + 0.5f), Fixed(p0.a + dax * fx + day * fy + 0.5f)};
+            SpanShaded(row, xs, xe, start, step, mode, opaque);
+        });
+        return;
+    }
+    const uint32_t alpha = flat >> 24;
+    if (mode == BlendMode::Additive) {
+        const uint32_t r = flat & 0xFFu;
+        const uint32_t g = (flat >> 8) & 0xFFu;
+        const uint32_t b = (flat >> 16) & 0xFFu;
+        if ((r | g | b) != 0) {
+            rows([&](uint32_t* row, int xs, int xe, float /*yc*/) {
+                for (int x = xs; x < xe; ++x) {
+                    row[x] = Add(row[x], r, g, b);
+                }
+            });
         }
-        const float fx = static_cast<float>(xs) + 0.5f - x0;
-        const float fy = yc - y0;
-        // Half a step of rounding is folded into the start.
-        const Gradient start{
-            Fixed(p0.r + drx * fx + dry * fy + 0.5f), Fixed(p0.g + dgx * fx + dgy * fy + 0.5f),
-            Fixed(p0.b + dbx * fx + dby * fy + 0.5f), Fixed(p0.a + dax * fx + day * fy + 0.5f)};
-        SpanShaded(row, xs, xe, start, step, mode, opaque);
+    } else if (alpha == 255) {
+        rows([flat](uint32_t* row, int xs, int xe, float /*yc*/) { std::fill(row + xs, row + xe, flat); });
+    } else if (alpha != 0) {
+        const OverConstant over(flat);
+        rows([&over](uint32_t* row, int xs, int xe, float /*yc*/) { over(row + xs, xe - xs); });
     }
 }
 

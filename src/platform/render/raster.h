@@ -16,7 +16,9 @@ struct PixelRect {
     int y1 = 0;
 
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    PixelRect Intersect(const PixelRect& o) const;
+    PixelRect Intersect(const PixelRect& o) const {
+        return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+    }
     // The smallest rectangle holding both (an empty one adds nothing).
     PixelRect Union(const PixelRect& o) const;
     // The whole pixels a rectangle of the screen touches.
