@@ -10,6 +10,9 @@ namespace {
 // How far ahead in last frame's commands one of this frame's is looked for: further than the
 // commands a stirring item adds or drops, not so far that a frame of new commands costs much.
 constexpr size_t kLookAhead = 64;
+// A changed batch of at least this many triangles for each tile its bounds reach marks all of its
+// bounds: so dense a mesh (a character) leaves hardly a tile of them untouched.
+constexpr int64_t kTrianglesPerTile = 8;
 
 // The whole pixel at or left of `v`, for the bounds of a shape: a truncation mended for negatives,
 // far cheaper than a call to floor for every corner of a frame.
@@ -39,6 +42,17 @@ void HashRect(DrawHash& h, const PixelRect& r) {
     h.Value(r.y0);
     h.Value(r.x1);
     h.Value(r.y1);
+}
+
+// Tiles of the damage grid a rectangle reaches into.
+int64_t TilesOver(const PixelRect& r) {
+    if (r.Empty()) {
+        return 0;
+    }
+    constexpr int t = FrameDamage::kTile;
+    const int64_t columns = (r.x1 - 1) / t - r.x0 / t + 1;
+    const int64_t rows = (r.y1 - 1) / t - r.y0 / t + 1;
+    return columns * rows;
 }
 } // namespace
 
@@ -175,8 +189,9 @@ void KeptFrame::FindDamage(const Painter& painter) {
 }
 
 void KeptFrame::MarkDamage(const Commands& list, const Command& c) {
-    // Triangle by triangle: a batch of sparks spread over the screen touches little of it.
-    if (c.kind != Command::Kind::Triangles) {
+    // A batch of sparks spread over the screen touches little of it and marks triangle by
+    // triangle; a dense one marks its bounds at once.
+    if (c.kind != Command::Kind::Triangles || static_cast<int64_t>(c.count / 3) >= kTrianglesPerTile * TilesOver(c.bounds)) {
         m_damage.Mark(c.bounds);
         return;
     }
