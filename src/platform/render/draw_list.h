@@ -38,6 +38,8 @@ public:
     // Draws commands [first, end) onto `target`, with the clip and blend mode each was recorded with.
     void Replay(size_t first, size_t end, Renderer& target) const;
     size_t CommandCount() const { return m_commands.size(); }
+    // Takes the blend mode and the clip in force into `hash`.
+    void StateTo(DrawHash& hash) const;
 
     int Width() const override { return m_target != nullptr ? m_target->Width() : 0; }
     int Height() const override { return m_target != nullptr ? m_target->Height() : 0; }
@@ -95,7 +97,6 @@ private:
 
     // The open batch, when the next triangles may join it.
     Command* OpenBatch();
-    void StateTo(DrawHash& hash) const;
     void Touch(ScreenRect box);
 
     Renderer* m_target = nullptr;

@@ -161,15 +161,7 @@ DrawList::Item UISystem::Record(UIComponent& c, const UIDrawContext& ctx) {
         key.Point(rect.min);
         key.Point(rect.max);
     }
-    const std::optional<ScreenRect> clip = m_list.Clip();
-    key.Value(clip.has_value());
-    if (clip) {
-        key.Float(clip->x);
-        key.Float(clip->y);
-        key.Float(clip->width);
-        key.Float(clip->height);
-    }
-    key.Value(m_list.GetBlendMode());
+    m_list.StateTo(key);
     const uint64_t digest = key.Digest();
     const auto id = reinterpret_cast<uintptr_t>(&c);
     KeptDrawing& kept = m_kept[id];
