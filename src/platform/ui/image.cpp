@@ -169,6 +169,9 @@ bool Image::DrawKey(DrawHash& key) const {
     key.Colour(shadowColor);
     key.Point(shadowOffset);
     key.Text(sprite);
+    if (!sprite.empty()) {
+        key.Value(SpriteLibrary::Generation()); // a sprite added or replaced draws anew
+    }
     key.Value(preserveAspect);
     key.Float(fillAmount);
     key.Value(fillMethod);

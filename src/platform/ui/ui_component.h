@@ -71,7 +71,8 @@ public:
     virtual void Draw(const UIDrawContext& /*ctx*/) {}
     // Takes into `key` all of its own that Draw depends on, so that a drawing made with the same
     // key and the same context can be kept and drawn again without calling Draw; false (the
-    // default) for a component that cannot say, as one that moves of itself.
+    // default) for a component that cannot say, as one that moves of itself. A class that draws
+    // more than the one it derives from gives its own key.
     virtual bool DrawKey(DrawHash& /*key*/) const { return false; }
     // Adds this component's look to the subtree before anything of the object draws.
     virtual void AdjustLook(UILook& /*look*/) const {}
