@@ -70,7 +70,8 @@ public:
     std::vector<Raster::Vertex>& corners() { return m_now.corners; }
     // Records the triangles whose corners were added to `corners()` from `first` on.
     void AddTriangles(size_t first, BlendMode blend, const PixelRect& clip);
-    // Records a line of text drawn from the renderer's masks, and a layer laid.
+    // Records a line of text (its mask drawn by the painter) and a layer laid, as `c` says; `hash`
+    // has taken what the command itself does not show (the text, the layer).
     void AddMask(Command c, std::string_view line, DrawHash& hash);
     void AddLayer(Command c, DrawHash& hash);
     // True when this frame's commands lay `layer` already.
