@@ -12,7 +12,8 @@
 // time, bare Box2D of the same scene: the same tank and circles in a b2World of its own, with its
 // continuous collision on and off. Pin to one core for numbers worth comparing
 // (`taskset -c 3 build/bench_matter_scale`). RUNS=n sets the runs (3); CASES=a,b picks cases by
-// their number in the table; BOX2D=0 leaves Box2D out, BOX2D=n runs it up to n drops (2,400).
+// their number in the table, from 0; BOX2D=0 leaves Box2D out, BOX2D=n runs it up to n drops (2,400);
+// STATE=1 adds a hash of where the drops ended, which a change that leaves the physics alone keeps.
 
 #include "bench_matter_tank.h"
 #include "game/game_registry.h"
@@ -24,7 +25,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,7 @@ struct Outcome {
     double msPerStep = 0.0;
     int leaked = 0;
     float maxOverlap = 0.0f;
+    uint64_t state = 0; // a hash of where every drop ended, to tell whether a change moved them
 };
 
 using Clock = std::chrono::steady_clock;
@@ -129,6 +133,19 @@ void Judge(const Tank& tank, std::vector<Vec2> centres, Outcome& out) {
     }
 }
 
+// FNV-1a over the bits of every centre, in the drops' own order.
+uint64_t Fingerprint(const std::vector<Vec2>& centres) {
+    uint64_t h = 14695981039346656037ull;
+    for (const Vec2 p : centres) {
+        for (const float v : {p.x, p.y}) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
 Outcome GameRun(const Case& c) {
     const Tank tank(c);
     World world;
@@ -140,6 +157,7 @@ Outcome GameRun(const Case& c) {
         centres.push_back(rb->position());
     }
     Judge(tank, centres, out);
+    out.state = Fingerprint(centres);
     return out;
 }
 
@@ -187,6 +205,7 @@ int main() {
     RegisterGameComponents();
     const int runs = std::max(1, EnvInt("RUNS", 3));
     const int box2dUpTo = EnvInt("BOX2D", 2400);
+    const bool showState = EnvInt("STATE", 0) != 0;
     std::vector<int> picked;
     if (const char* list = std::getenv("CASES")) {
         for (const char* p = list; *p != '\0';) {
@@ -211,6 +230,11 @@ int main() {
         failures += g.leaked > 0 ? 1 : 0;
         std::string line =
             "drops=" + std::to_string(c.drops) + " depth=" + std::to_string(c.depth) + " " + Describe(g);
+        if (showState) {
+            char state[32];
+            std::snprintf(state, sizeof state, " state=%016llx", static_cast<unsigned long long>(g.state));
+            line += state;
+        }
         if (c.drops <= box2dUpTo) {
             line += " | box2d " + Describe(BareRun(c, true));
             line += " | box2d_no_ccd " + Describe(BareRun(c, false));

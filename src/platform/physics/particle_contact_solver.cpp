@@ -536,25 +536,32 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     }
     m_bounds.resize(kept);
     b2Vec2* __restrict d = moves.data();
-    auto keep = [d](const Bound& k) {
-        const b2Vec2 rel = k.b >= 0 ? d[k.a] - d[k.b] : d[k.a];
-        const float missing = k.least - (k.gap + b2Dot(rel, k.normal));
+    // The world's bounds come first, and move only their particle.
+    auto keepWall = [d](const Bound& k) {
+        const float missing = k.least - (k.gap + b2Dot(d[k.a], k.normal));
         if (missing > 0.0f) {
-            d[k.a] += (k.shareA * missing) * k.normal;
-            if (k.b >= 0) {
-                d[k.b] -= (k.shareB * missing) * k.normal;
-            }
+            d[k.a] += missing * k.normal;
         }
     };
+    const Bound* bounds = m_bounds.data();
+    const size_t walls = static_cast<size_t>(world);
     for (int i = 0; i < kPushIterations; ++i) {
-        for (const Bound& k : m_bounds) {
-            keep(k);
+        for (size_t k = 0; k < walls; ++k) {
+            keepWall(bounds[k]);
+        }
+        for (size_t k = walls; k < kept; ++k) {
+            const Bound& b = bounds[k];
+            const float missing = b.least - (b.gap + b2Dot(d[b.a] - d[b.b], b.normal));
+            if (missing > 0.0f) {
+                d[b.a] += (b.shareA * missing) * b.normal;
+                d[b.b] -= (b.shareB * missing) * b.normal;
+            }
         }
     }
     // The standing walls have the last word: what moves may press a drop against them, not into them.
     for (int n = 0; n < world; ++n) {
         if (m_constraints[static_cast<size_t>(m_pairCount + n)].standing) {
-            keep(m_bounds[static_cast<size_t>(n)]);
+            keepWall(bounds[n]);
         }
     }
     // What a particle still has into a wall that held it goes.
