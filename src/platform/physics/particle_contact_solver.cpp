@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace kast {
 
@@ -30,15 +27,6 @@ constexpr float kSameWay = 0.9f;
 
 PhysicsBody* RecordOf(b2Body* body) {
     return reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer);
-}
-
-// A contact only pushes. A max rather than a branch, which would be guessed wrong half the time.
-float Positive(float x) {
-#if defined(__SSE__)
-    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
-#else
-    return std::fmax(x, 0.0f);
-#endif
 }
 
 // The impulse kept for `key` from a list sorted by key, walked with a cursor as the keys come in
@@ -238,9 +226,14 @@ void ParticleContactSolver::AddWorld(std::vector<ParticleWorldContacts::Contact>
 
 void ParticleContactSolver::Solve(const std::vector<int>& upwards) {
     Layout();
+    // The lanes left over in the fours name a body that does not move, after all the others.
+    m_motion.push_back({{0.0f, 0.0f}, 0.0f, 0.0f});
+    m_rows.Pack(m_motion);
     for (int i = 0; i < kIterations; ++i) {
         Iterate();
     }
+    m_motion.pop_back();
+    m_rows.Unpack();
     Unsort();
     Carry(upwards);
 }
@@ -265,8 +258,8 @@ void ParticleContactSolver::Layout() {
             at += sizes[kind] > run ? (sizes[kind] - run + kApart - 1) / kApart : 0;
         }
     }
-    m_plain.resize(sizes[kPlain]);
-    m_rub.resize(sizes[kRub]);
+    m_rows.plain.resize(sizes[kPlain]);
+    m_rows.rub.resize(sizes[kRub]);
     size_t placed[2] = {0, 0};
     for (int n = 0; n < count; ++n) {
         const int i = inOrder(n);
@@ -281,58 +274,18 @@ void ParticleContactSolver::Layout() {
             m_motion[static_cast<size_t>(c.a)].invMass + m_motion[static_cast<size_t>(c.b)].invMass;
         const float mass = sum > 0.0f ? 1.0f / sum : 0.0f;
         if (c.kind == kPlain) {
-            m_plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
+            m_rows.plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
         } else {
-            m_rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse,
+            m_rows.rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse,
                          i};
         }
     }
 }
 
 void ParticleContactSolver::Iterate() {
-    // Everything is read into locals first: the compiler cannot know that writing a velocity
-    // leaves the contact alone.
+    // The contacts of bodies that do not spin, four at a time; then those that turn, one by one.
     Motion* __restrict m = m_motion.data();
-    for (Plain& c : m_plain) {
-        const b2Vec2 n = c.normal;
-        Motion& a = m[c.a];
-        Motion& b = m[c.b];
-        const b2Vec2 va = a.v;
-        const b2Vec2 vb = b.v;
-        const float old = c.impulse;
-        const float impulse = Positive(old - c.mass * (b2Dot(va - vb, n) - c.target));
-        const float dn = impulse - old;
-        c.impulse = impulse;
-        a.v = va + (a.invMass * dn) * n;
-        b.v = vb - (b.invMass * dn) * n;
-    }
-    for (Rub& c : m_rub) {
-        // Friction first, bounded by what the normal impulse carries, as Box2D does.
-        const b2Vec2 n = c.normal;
-        const b2Vec2 tangent = b2Cross(n, 1.0f);
-        Motion& a = m[c.a];
-        Motion& b = m[c.b];
-        const float imA = a.invMass;
-        const float imB = b.invMass;
-        b2Vec2 va = a.v;
-        b2Vec2 vb = b.v;
-        const float maxFriction = c.friction * c.normalImpulse;
-        const float oldT = c.tangentImpulse;
-        const float tangentImpulse =
-            std::clamp(oldT - c.mass * b2Dot(va - vb, tangent), -maxFriction, maxFriction);
-        const float dt = tangentImpulse - oldT;
-        va += (imA * dt) * tangent;
-        vb -= (imB * dt) * tangent;
-        const float oldN = c.normalImpulse;
-        const float normalImpulse = Positive(oldN - c.mass * (b2Dot(va - vb, n) - c.target));
-        const float dn = normalImpulse - oldN;
-        va += (imA * dn) * n;
-        vb -= (imB * dn) * n;
-        c.tangentImpulse = tangentImpulse;
-        c.normalImpulse = normalImpulse;
-        a.v = va;
-        b.v = vb;
-    }
+    m_rows.Iterate(m);
     for (int i : m_full) {
         Constraint& c = m_constraints[static_cast<size_t>(i)];
         const Turning& t = m_turning[static_cast<size_t>(c.turning)];
@@ -361,10 +314,10 @@ void ParticleContactSolver::Iterate() {
 }
 
 void ParticleContactSolver::Unsort() {
-    for (const Plain& l : m_plain) {
+    for (const Plain& l : m_rows.plain) {
         m_constraints[static_cast<size_t>(l.source)].normalImpulse = l.impulse;
     }
-    for (const Rub& l : m_rub) {
+    for (const Rub& l : m_rows.rub) {
         Constraint& c = m_constraints[static_cast<size_t>(l.source)];
         c.normalImpulse = l.normalImpulse;
         c.tangentImpulse = l.tangentImpulse;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/particle_grid.h"
+#include "platform/physics/particle_row_batches.h"
 #include "platform/physics/particle_world_contacts.h"
 
 #include <box2d/box2d.h>
@@ -54,12 +55,7 @@ public:
 
 private:
     enum Kind : uint8_t { kPlain, kRub, kFull };
-    // What the iterations read of a body, side by side.
-    struct Motion {
-        b2Vec2 v; // its velocity at the end of the step, as solved so far
-        float invMass;
-        float w; // and its spin, radians per second
-    };
+    using Motion = ParticleMotion;
     struct Body {
         b2Body* body; // null for a particle
         PhysicsBody* record;
@@ -96,26 +92,8 @@ private:
         b2Vec2 direction; // the contact's normal then
     };
     // Contacts between bodies that do not spin, copied out for solving: without friction, and with.
-    struct Plain {
-        int a;
-        int b;
-        b2Vec2 normal;
-        float mass;
-        float target;
-        float impulse;
-        int source; // in m_constraints
-    };
-    struct Rub {
-        int a;
-        int b;
-        b2Vec2 normal;
-        float mass;
-        float target;
-        float friction;
-        float normalImpulse;
-        float tangentImpulse;
-        int source;
-    };
+    using Plain = ParticleRowBatches::Plain;
+    using Rub = ParticleRowBatches::Rub;
     // A contact as it bounds the moves: b is -1 for the world's bodies, which the moves do not move.
     struct Bound {
         int a;
@@ -156,8 +134,7 @@ private:
     std::vector<Constraint> m_constraints; // the pairs (in cell order), then the world's contacts
     std::vector<Turning> m_turning;
     int m_pairCount = 0;
-    std::vector<Plain> m_plain;
-    std::vector<Rub> m_rub;
+    ParticleRowBatches m_rows;
     std::vector<int> m_full; // in m_constraints
     std::vector<Bound> m_bounds;
     std::vector<Rest> m_rests;
