@@ -276,8 +276,8 @@ void ParticleContactSolver::Layout() {
         if (c.kind == kPlain) {
             m_rows.plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
         } else {
-            m_rows.rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse,
-                         i};
+            m_rows.rub[at] = {
+                c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
         }
     }
 }

@@ -78,7 +78,8 @@ void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vecto
         const Row& row = rows[r];
         const size_t a = static_cast<size_t>(row.a);
         const size_t b = static_cast<size_t>(row.b);
-        const bool shares = (moving(row.a) && m_stamp[a] == m_fours) || (moving(row.b) && m_stamp[b] == m_fours);
+        const bool shares =
+            (moving(row.a) && m_stamp[a] == m_fours) || (moving(row.b) && m_stamp[b] == m_fours);
         if (lane == kLanes || shares) {
             close();
             out.emplace_back();
@@ -151,7 +152,8 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         const __m128 nx = _mm_loadu_ps(f.nx);
         const __m128 ny = _mm_loadu_ps(f.ny);
         const __m128 old = _mm_loadu_ps(f.impulse);
-        const __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
+        const __m128 vn =
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
         const __m128 impulse = Positive(
             _mm_sub_ps(old, _mm_mul_ps(_mm_loadu_ps(f.mass), _mm_sub_ps(vn, _mm_loadu_ps(f.target)))));
         const __m128 dn = _mm_sub_ps(impulse, old);
@@ -177,9 +179,10 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         const __m128 oldN = _mm_loadu_ps(f.normalImpulse);
         const __m128 oldT = _mm_loadu_ps(f.tangentImpulse);
         const __m128 maxFriction = _mm_mul_ps(_mm_loadu_ps(f.friction), oldN);
-        const __m128 vt = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), tx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ty));
-        const __m128 tangent = Clamp(_mm_sub_ps(oldT, _mm_mul_ps(mass, vt)),
-                                     Negated(maxFriction), maxFriction);
+        const __m128 vt =
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), tx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ty));
+        const __m128 tangent =
+            Clamp(_mm_sub_ps(oldT, _mm_mul_ps(mass, vt)), Negated(maxFriction), maxFriction);
         const __m128 dt = _mm_sub_ps(tangent, oldT);
         const __m128 ta = _mm_mul_ps(a.invMass, dt);
         const __m128 tb = _mm_mul_ps(b.invMass, dt);
@@ -187,8 +190,10 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         a.vy = _mm_add_ps(a.vy, _mm_mul_ps(ta, ty));
         b.vx = _mm_sub_ps(b.vx, _mm_mul_ps(tb, tx));
         b.vy = _mm_sub_ps(b.vy, _mm_mul_ps(tb, ty));
-        const __m128 vn = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
-        const __m128 normal = Positive(_mm_sub_ps(oldN, _mm_mul_ps(mass, _mm_sub_ps(vn, _mm_loadu_ps(f.target)))));
+        const __m128 vn =
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
+        const __m128 normal =
+            Positive(_mm_sub_ps(oldN, _mm_mul_ps(mass, _mm_sub_ps(vn, _mm_loadu_ps(f.target)))));
         const __m128 dn = _mm_sub_ps(normal, oldN);
         const __m128 na = _mm_mul_ps(a.invMass, dn);
         const __m128 nb = _mm_mul_ps(b.invMass, dn);
