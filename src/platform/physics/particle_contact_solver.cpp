@@ -471,55 +471,47 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     auto least = [most](float gap) {
         return std::min(gap, -kSlop) + (gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop), most) : 0.0f);
     };
-    m_bounds.resize(static_cast<size_t>(count));
+    std::vector<Bound>& bounds = m_bounds.bounds;
+    bounds.resize(static_cast<size_t>(count));
     size_t kept = 0;
     for (int n = 0; n < world; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount + n)];
         const b2Vec2 point = m_turning[static_cast<size_t>(c.turning)].point;
-        m_bounds[kept++] = {
-            c.a, -1, c.normal, 1.0f, 0.0f, c.gap - b2Dot(MoveOf(c.b, point), c.normal), least(c.gap)};
+        bounds[kept++] = {c.a,         -1, c.normal, 1.0f, 0.0f, c.gap - b2Dot(MoveOf(c.b, point), c.normal),
+                          least(c.gap)};
     }
     for (int n = 0; n < m_pairCount; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(n)];
         const float wa = m_motion[static_cast<size_t>(c.a)].invMass;
         const float wb = m_motion[static_cast<size_t>(c.b)].invMass;
         if (wa + wb > 0.0f) {
-            m_bounds[kept++] = {c.a, c.b, c.normal, wa / (wa + wb), wb / (wa + wb), c.gap, least(c.gap)};
+            bounds[kept++] = {c.a, c.b, c.normal, wa / (wa + wb), wb / (wa + wb), c.gap, least(c.gap)};
         }
     }
-    m_bounds.resize(kept);
+    bounds.resize(kept);
+    // The lanes left over name a spare particle after the others, which never moves.
+    moves.push_back({0.0f, 0.0f});
+    m_bounds.Pack(moves.size() - 1);
+    for (int i = 0; i < kPushIterations; ++i) {
+        m_bounds.Keep(moves.data());
+    }
+    moves.pop_back();
     b2Vec2* __restrict d = moves.data();
-    // The world's bounds come first, and move only their particle.
     auto keepWall = [d](const Bound& k) {
         const float missing = k.least - (k.gap + b2Dot(d[k.a], k.normal));
         if (missing > 0.0f) {
             d[k.a] += missing * k.normal;
         }
     };
-    const Bound* bounds = m_bounds.data();
-    const size_t walls = static_cast<size_t>(world);
-    for (int i = 0; i < kPushIterations; ++i) {
-        for (size_t k = 0; k < walls; ++k) {
-            keepWall(bounds[k]);
-        }
-        for (size_t k = walls; k < kept; ++k) {
-            const Bound& b = bounds[k];
-            const float missing = b.least - (b.gap + b2Dot(d[b.a] - d[b.b], b.normal));
-            if (missing > 0.0f) {
-                d[b.a] += (b.shareA * missing) * b.normal;
-                d[b.b] -= (b.shareB * missing) * b.normal;
-            }
-        }
-    }
     // The standing walls have the last word: what moves may press a drop against them, not into them.
     for (int n = 0; n < world; ++n) {
         if (m_constraints[static_cast<size_t>(m_pairCount + n)].standing) {
-            keepWall(bounds[n]);
+            keepWall(bounds[static_cast<size_t>(n)]);
         }
     }
     // What a particle still has into a wall that held it goes.
     for (int n = 0; n < world; ++n) {
-        const Bound& k = m_bounds[static_cast<size_t>(n)];
+        const Bound& k = bounds[static_cast<size_t>(n)];
         if (k.gap + b2Dot(d[k.a], k.normal) > k.least + 1e-5f) {
             continue;
         }

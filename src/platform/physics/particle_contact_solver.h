@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/particle_grid.h"
+#include "platform/physics/particle_move_bounds.h"
 #include "platform/physics/particle_row_batches.h"
 #include "platform/physics/particle_world_contacts.h"
 
@@ -94,16 +95,7 @@ private:
     // Contacts between bodies that do not spin, copied out for solving: without friction, and with.
     using Plain = ParticleRowBatches::Plain;
     using Rub = ParticleRowBatches::Rub;
-    // A contact as it bounds the moves: b is -1 for the world's bodies, which the moves do not move.
-    struct Bound {
-        int a;
-        int b;
-        b2Vec2 normal;
-        float shareA; // of a correction
-        float shareB;
-        float gap;   // at the start of the step, less what the other moves towards a
-        float least; // the gap it must keep
-    };
+    using Bound = ParticleMoveBounds::Bound;
     // A drop resting on another drop or on the world, for the last sweep.
     struct Rest {
         int upper;
@@ -136,7 +128,7 @@ private:
     int m_pairCount = 0;
     ParticleRowBatches m_rows;
     std::vector<int> m_full; // in m_constraints
-    std::vector<Bound> m_bounds;
+    ParticleMoveBounds m_bounds;
     std::vector<Rest> m_rests;
     std::vector<int> m_restStart; // per particle, its rests in m_restOrder
     std::vector<int> m_restOrder;
