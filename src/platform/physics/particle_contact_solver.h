@@ -32,6 +32,10 @@ struct PhysicsBody;
 // Overlaps deeper than a slop are pushed out a share per step. None of this becomes motion, so
 // piles neither sink nor bounce; only what a particle still had into a wall that held it is taken
 // from its velocity.
+//
+// Both passes take the contacts of drops that do not spin four at a time (ParticleRowBatches,
+// ParticleMoveBounds), in an order that changes no drop's velocity or move by a bit from taking
+// them one by one.
 class ParticleContactSolver {
 public:
     static constexpr int kIterations = 6;

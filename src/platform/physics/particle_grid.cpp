@@ -28,7 +28,22 @@ int64_t ParticleGrid::Cell(float v) const {
 }
 
 size_t ParticleGrid::LowerBound(uint64_t key, size_t from) const {
-    auto it = std::lower_bound(m_entries.begin() + static_cast<std::ptrdiff_t>(from), m_entries.end(), key,
+    // The next row of a search starts a row or so past the last: it is galloped to from there,
+    // close by in memory, rather than searched for among all the entries.
+    const size_t n = m_entries.size();
+    size_t lo = from;
+    size_t hi = n;
+    if (from > 0) {
+        for (size_t step = 1; from + step - 1 < n; step *= 2) {
+            if (m_entries[from + step - 1].key >= key) {
+                hi = from + step - 1;
+                break;
+            }
+            lo = from + step;
+        }
+    }
+    auto it = std::lower_bound(m_entries.begin() + static_cast<std::ptrdiff_t>(lo),
+                               m_entries.begin() + static_cast<std::ptrdiff_t>(std::max(lo, hi)), key,
                                [](const Entry& e, uint64_t k) { return e.key < k; });
     return static_cast<size_t>(it - m_entries.begin());
 }
@@ -147,8 +162,10 @@ void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt) {
             const float bounds = bodies.bound[p] + bodies.bound[static_cast<size_t>(q)] + kSlop;
             const float d2 = b2DistanceSquared(at, bodies.position[static_cast<size_t>(q)]);
             const float cells = bounds + kMaxPairReach + std::min(tq, kMaxPairReach);
-            const float closing = bounds + Closing(bodies, pi, q, dt);
-            if (d2 >= cells * cells && d2 < closing * closing) {
+            if (d2 < cells * cells) {
+                return; // the cells brought it
+            }
+            if (const float closing = bounds + Closing(bodies, pi, q, dt); d2 < closing * closing) {
                 if (m_nearCount == m_near.size()) {
                     m_near.resize(2 * m_nearCount + 64);
                 }
@@ -324,6 +341,7 @@ ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 
     const float yb = p1.y + t1 * d.y;
     const int64_t cy0 = Cell(std::min(ya, yb) - grow);
     const int64_t cy1 = Cell(std::max(ya, yb) + grow);
+    size_t next = 0; // the entry the row's search starts at
     for (int64_t cy = cy0; cy <= cy1; ++cy) {
         float s0 = t0;
         float s1 = t1;
@@ -341,7 +359,7 @@ ParticleGrid::RayHit ParticleGrid::RayCast(const ParticleBodies& bodies, b2Vec2 
         }
         const float xa = p1.x + s0 * d.x;
         const float xb = p1.x + s1 * d.x;
-        ForEachInRow(cy, Cell(std::min(xa, xb) - grow), Cell(std::max(xa, xb) + grow), test);
+        ForEachInRow(cy, Cell(std::min(xa, xb) - grow), Cell(std::max(xa, xb) + grow), next, test);
     }
     return hit;
 }

@@ -77,9 +77,12 @@ private:
     };
     uint64_t Key(int64_t cx, int64_t cy) const;
     int64_t Cell(float v) const;
+    // The first entry from `from` on whose key is not below `key`.
     size_t LowerBound(uint64_t key, size_t from) const;
-    // Visits the entries k of the cells cx0..cx1 of row cy.
-    template <class Visit> void ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, Visit&& visit) const;
+    // Visits the entries k of the cells cx0..cx1 of row cy, looking from entry `from` on, and
+    // leaves `from` past them, where the rows above begin.
+    template <class Visit>
+    void ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, size_t& from, Visit&& visit) const;
     void FindNearParticles();
     void FindNearFast(const ParticleBodies& bodies, float dt);
     static float Closing(const ParticleBodies& bodies, int a, int b, float dt);
@@ -100,11 +103,13 @@ private:
 // ---- queries (templates) ----------------------------------------------------------------------
 
 template <class Visit>
-void ParticleGrid::ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, Visit&& visit) const {
+void ParticleGrid::ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, size_t& from, Visit&& visit) const {
     const uint64_t last = Key(cx1, cy);
-    for (size_t k = LowerBound(Key(cx0, cy), 0); k < m_entries.size() && m_entries[k].key <= last; ++k) {
+    size_t k = LowerBound(Key(cx0, cy), from);
+    for (; k < m_entries.size() && m_entries[k].key <= last; ++k) {
         visit(k);
     }
+    from = k;
 }
 
 template <class Visit> void ParticleGrid::ForEachIn(b2AABB box, Visit&& visit) const {
@@ -121,8 +126,9 @@ template <class Visit> void ParticleGrid::ForEachIn(b2AABB box, Visit&& visit) c
     }
     const int64_t cx0 = Cell(x0);
     const int64_t cx1 = Cell(x1);
+    size_t from = 0;
     for (int64_t cy = Cell(y0); cy <= Cell(y1); ++cy) {
-        ForEachInRow(cy, cx0, cx1, [&](size_t k) { visit(m_entries[k].particle); });
+        ForEachInRow(cy, cx0, cx1, from, [&](size_t k) { visit(m_entries[k].particle); });
     }
 }
 

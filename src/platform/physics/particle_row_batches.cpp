@@ -36,6 +36,21 @@ void Scatter(ParticleMotion* m, const int* index, Lanes l) {
     _mm_storeu_ps(&m[index[3]].v.x, l.w);
 }
 
+// The relative velocity of a on b along (x, y).
+__m128 Along(const Lanes& a, const Lanes& b, __m128 x, __m128 y) {
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), x), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), y));
+}
+
+// An impulse along (x, y): a takes it, b the opposite.
+void Push(Lanes& a, Lanes& b, __m128 impulse, __m128 x, __m128 y) {
+    const __m128 sa = _mm_mul_ps(a.invMass, impulse);
+    const __m128 sb = _mm_mul_ps(b.invMass, impulse);
+    a.vx = _mm_add_ps(a.vx, _mm_mul_ps(sa, x));
+    a.vy = _mm_add_ps(a.vy, _mm_mul_ps(sa, y));
+    b.vx = _mm_sub_ps(b.vx, _mm_mul_ps(sb, x));
+    b.vy = _mm_sub_ps(b.vy, _mm_mul_ps(sb, y));
+}
+
 // As the scalar solve's max(x, 0): a NaN gives 0.
 __m128 Positive(__m128 x) {
     return _mm_max_ps(x, _mm_setzero_ps());
@@ -152,18 +167,10 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         const __m128 nx = _mm_loadu_ps(f.nx);
         const __m128 ny = _mm_loadu_ps(f.ny);
         const __m128 old = _mm_loadu_ps(f.impulse);
-        const __m128 vn =
-            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
-        const __m128 impulse = Positive(
-            _mm_sub_ps(old, _mm_mul_ps(_mm_loadu_ps(f.mass), _mm_sub_ps(vn, _mm_loadu_ps(f.target)))));
-        const __m128 dn = _mm_sub_ps(impulse, old);
+        const __m128 impulse = Positive(_mm_sub_ps(
+            old, _mm_mul_ps(_mm_loadu_ps(f.mass), _mm_sub_ps(Along(a, b, nx, ny), _mm_loadu_ps(f.target)))));
         _mm_storeu_ps(f.impulse, impulse);
-        const __m128 sa = _mm_mul_ps(a.invMass, dn);
-        const __m128 sb = _mm_mul_ps(b.invMass, dn);
-        a.vx = _mm_add_ps(a.vx, _mm_mul_ps(sa, nx));
-        a.vy = _mm_add_ps(a.vy, _mm_mul_ps(sa, ny));
-        b.vx = _mm_sub_ps(b.vx, _mm_mul_ps(sb, nx));
-        b.vy = _mm_sub_ps(b.vy, _mm_mul_ps(sb, ny));
+        Push(a, b, _mm_sub_ps(impulse, old), nx, ny);
         Scatter(m, f.a, a);
         Scatter(m, f.b, b);
     }
@@ -179,28 +186,12 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         const __m128 oldN = _mm_loadu_ps(f.normalImpulse);
         const __m128 oldT = _mm_loadu_ps(f.tangentImpulse);
         const __m128 maxFriction = _mm_mul_ps(_mm_loadu_ps(f.friction), oldN);
-        const __m128 vt =
-            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), tx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ty));
         const __m128 tangent =
-            Clamp(_mm_sub_ps(oldT, _mm_mul_ps(mass, vt)), Negated(maxFriction), maxFriction);
-        const __m128 dt = _mm_sub_ps(tangent, oldT);
-        const __m128 ta = _mm_mul_ps(a.invMass, dt);
-        const __m128 tb = _mm_mul_ps(b.invMass, dt);
-        a.vx = _mm_add_ps(a.vx, _mm_mul_ps(ta, tx));
-        a.vy = _mm_add_ps(a.vy, _mm_mul_ps(ta, ty));
-        b.vx = _mm_sub_ps(b.vx, _mm_mul_ps(tb, tx));
-        b.vy = _mm_sub_ps(b.vy, _mm_mul_ps(tb, ty));
-        const __m128 vn =
-            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a.vx, b.vx), nx), _mm_mul_ps(_mm_sub_ps(a.vy, b.vy), ny));
-        const __m128 normal =
-            Positive(_mm_sub_ps(oldN, _mm_mul_ps(mass, _mm_sub_ps(vn, _mm_loadu_ps(f.target)))));
-        const __m128 dn = _mm_sub_ps(normal, oldN);
-        const __m128 na = _mm_mul_ps(a.invMass, dn);
-        const __m128 nb = _mm_mul_ps(b.invMass, dn);
-        a.vx = _mm_add_ps(a.vx, _mm_mul_ps(na, nx));
-        a.vy = _mm_add_ps(a.vy, _mm_mul_ps(na, ny));
-        b.vx = _mm_sub_ps(b.vx, _mm_mul_ps(nb, nx));
-        b.vy = _mm_sub_ps(b.vy, _mm_mul_ps(nb, ny));
+            Clamp(_mm_sub_ps(oldT, _mm_mul_ps(mass, Along(a, b, tx, ty))), Negated(maxFriction), maxFriction);
+        Push(a, b, _mm_sub_ps(tangent, oldT), tx, ty);
+        const __m128 normal = Positive(
+            _mm_sub_ps(oldN, _mm_mul_ps(mass, _mm_sub_ps(Along(a, b, nx, ny), _mm_loadu_ps(f.target)))));
+        Push(a, b, _mm_sub_ps(normal, oldN), nx, ny);
         _mm_storeu_ps(f.tangentImpulse, tangent);
         _mm_storeu_ps(f.normalImpulse, normal);
         Scatter(m, f.a, a);
