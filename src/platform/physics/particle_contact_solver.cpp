@@ -477,8 +477,8 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     for (int n = 0; n < world; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount + n)];
         const b2Vec2 point = m_turning[static_cast<size_t>(c.turning)].point;
-        bounds[kept++] = {c.a,         -1, c.normal, 1.0f, 0.0f, c.gap - b2Dot(MoveOf(c.b, point), c.normal),
-                          least(c.gap)};
+        const float gap = c.gap - b2Dot(MoveOf(c.b, point), c.normal); // less what the wall moves to it
+        bounds[kept++] = {c.a, -1, c.normal, 1.0f, 0.0f, gap, least(c.gap)};
     }
     for (int n = 0; n < m_pairCount; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(n)];
