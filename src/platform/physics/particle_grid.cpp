@@ -107,7 +107,8 @@ void ParticleGrid::FindNearParticles() {
         }
         const Point& a = points[k];
         const Point& b = points[m];
-        const float limit = a.bound + b.bound + a.reach + b.reach + kSlop;
+        const float limit =
+            a.bound + b.bound + std::min(a.travel, kMaxPairReach) + std::min(b.travel, kMaxPairReach) + kSlop;
         m_near[count] = {m_entries[k].particle, m_entries[m].particle};
         count += b2DistanceSquared(a.centre, b.centre) < limit * limit ? 1 : 0;
     };
@@ -154,13 +155,16 @@ void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt) {
         box.lowerBound = at - b2Vec2(reach, reach);
         box.upperBound = at + b2Vec2(reach, reach);
         const int pi = static_cast<int>(p);
-        ForEachIn(box, [&](int q) {
-            const float tq = bodies.travel[static_cast<size_t>(q)];
+        // The others' places are read from their copies in cell order, as the cells are visited.
+        ForEachEntryIn(box, [&](size_t k) {
+            const Point& other = m_points[k];
+            const int q = m_entries[k].particle;
+            const float tq = other.travel;
             if (q == pi || (tq > kMaxPairReach && q < pi)) {
                 return; // itself, or a fast one that looks for itself
             }
-            const float bounds = bodies.bound[p] + bodies.bound[static_cast<size_t>(q)] + kSlop;
-            const float d2 = b2DistanceSquared(at, bodies.position[static_cast<size_t>(q)]);
+            const float bounds = bodies.bound[p] + other.bound + kSlop;
+            const float d2 = b2DistanceSquared(at, other.centre);
             const float cells = bounds + kMaxPairReach + std::min(tq, kMaxPairReach);
             if (d2 < cells * cells) {
                 return; // the cells brought it
@@ -181,7 +185,7 @@ void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& la
     m_points.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const size_t p = static_cast<size_t>(m_entries[k].particle);
-        m_points[k] = {bodies.position[p], bodies.bound[p], std::min(bodies.travel[p], kMaxPairReach)};
+        m_points[k] = {bodies.position[p], bodies.bound[p], bodies.travel[p]};
     }
     FindNearParticles();
     FindNearFast(bodies, dt);

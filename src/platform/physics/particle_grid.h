@@ -73,7 +73,7 @@ private:
     struct Point {
         b2Vec2 centre;
         float bound;
-        float reach;
+        float travel; // this step
     };
     uint64_t Key(int64_t cx, int64_t cy) const;
     int64_t Cell(float v) const;
@@ -83,6 +83,8 @@ private:
     // leaves `from` past them, where the rows above begin.
     template <class Visit>
     void ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, size_t& from, Visit&& visit) const;
+    // As ForEachIn, by the entries: visit(k).
+    template <class Visit> void ForEachEntryIn(b2AABB box, Visit&& visit) const;
     void FindNearParticles();
     void FindNearFast(const ParticleBodies& bodies, float dt);
     static float Closing(const ParticleBodies& bodies, int a, int b, float dt);
@@ -112,7 +114,7 @@ void ParticleGrid::ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, size_t& fr
     from = k;
 }
 
-template <class Visit> void ParticleGrid::ForEachIn(b2AABB box, Visit&& visit) const {
+template <class Visit> void ParticleGrid::ForEachEntryIn(b2AABB box, Visit&& visit) const {
     if (m_entries.empty()) {
         return;
     }
@@ -128,8 +130,12 @@ template <class Visit> void ParticleGrid::ForEachIn(b2AABB box, Visit&& visit) c
     const int64_t cx1 = Cell(x1);
     size_t from = 0;
     for (int64_t cy = Cell(y0); cy <= Cell(y1); ++cy) {
-        ForEachInRow(cy, cx0, cx1, from, [&](size_t k) { visit(m_entries[k].particle); });
+        ForEachInRow(cy, cx0, cx1, from, visit);
     }
+}
+
+template <class Visit> void ParticleGrid::ForEachIn(b2AABB box, Visit&& visit) const {
+    ForEachEntryIn(box, [&](size_t k) { visit(m_entries[k].particle); });
 }
 
 } // namespace kast
