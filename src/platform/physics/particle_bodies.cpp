@@ -120,8 +120,10 @@ void ParticleBodies::ReadCircles(size_t p, const PhysicsBody& pb, std::vector<Ci
     }
 }
 
-bool ParticleBodies::Update() {
-    const bool changed = m_swept || m_relist;
+ParticleBodies::Renumbered ParticleBodies::Update() {
+    const Renumbered changed = m_swept    ? Renumbered::kParticles
+                               : m_relist ? Renumbered::kCircles
+                                          : Renumbered::kNothing;
     if (m_swept) {
         Sweep();
     }
@@ -134,15 +136,13 @@ bool ParticleBodies::Update() {
 void ParticleBodies::Sweep() {
     m_swept = false;
     std::vector<uint8_t> keep(link.size());
-    // The circles of those that stay, under their new numbers.
-    std::vector<int> start{0};
-    std::vector<int> list;
+    // Each particle's new number, for the circles to be listed under.
+    m_renumber.assign(link.size(), -1);
+    int kept = 0;
     for (size_t p = 0; p < link.size(); ++p) {
         keep[p] = link[p].record != nullptr ? 1 : 0;
         if (keep[p] != 0) {
-            list.insert(list.end(), circleList.begin() + circleStart[p],
-                        circleList.begin() + circleStart[p + 1]);
-            start.push_back(static_cast<int>(list.size()));
+            m_renumber[p] = kept++;
         }
     }
     KeepOnly(position, keep);
@@ -154,8 +154,6 @@ void ParticleBodies::Sweep() {
     KeepOnly(bound, keep);
     KeepOnly(travel, keep);
     KeepOnly(m_reread, keep);
-    circleStart.swap(start);
-    circleList.swap(list);
     for (size_t p = 0; p < link.size(); ++p) {
         link[p].record->particleSlot = static_cast<int>(p);
     }
@@ -164,33 +162,34 @@ void ParticleBodies::Sweep() {
 
 void ParticleBodies::ListCircles() {
     m_relist = false;
-    m_scratch.clear();
+    // The circles of the particles not read again are still in id order: they keep it, under
+    // their particles' new numbers, and the few read again (a stone's skin gone, a collider added)
+    // are sorted and merged in.
+    size_t out = 0;
+    for (const Circle& old : circles) {
+        const int p = m_renumber.empty() ? old.body : m_renumber[static_cast<size_t>(old.body)];
+        if (p < 0 || m_reread[static_cast<size_t>(p)] != 0) {
+            continue;
+        }
+        Circle& c = circles[out++];
+        c = old;
+        c.body = p;
+    }
+    circles.resize(out);
+    m_renumber.clear();
+    m_late.clear();
     for (size_t p = 0; p < link.size(); ++p) {
         if (m_reread[p] != 0) {
             m_reread[p] = 0;
-            ReadCircles(p, *link[p].record, m_scratch);
-            continue;
+            ReadCircles(p, *link[p].record, m_late);
         }
-        for (int k = circleStart[p]; k < circleStart[p + 1]; ++k) {
-            Circle c = circles[static_cast<size_t>(circleList[static_cast<size_t>(k)])];
-            c.body = static_cast<int>(p);
-            m_scratch.push_back(c);
-        }
-    }
-    // Particles come in creation order, and so mostly do their colliders' ids: the run in order
-    // is kept as it is and the few late ones (a collider added to an old particle) merged in.
-    auto byId = [](const Circle& a, const Circle& b) { return a.id < b.id; };
-    circles.clear();
-    m_late.clear();
-    for (const Circle& c : m_scratch) {
-        (circles.empty() || circles.back().id < c.id ? circles : m_late).push_back(c);
     }
     if (!m_late.empty()) {
+        auto byId = [](const Circle& a, const Circle& b) { return a.id < b.id; };
         std::sort(m_late.begin(), m_late.end(), byId);
-        const size_t run = circles.size();
-        circles.insert(circles.end(), m_late.begin(), m_late.end());
-        std::inplace_merge(circles.begin(), circles.begin() + static_cast<std::ptrdiff_t>(run), circles.end(),
-                           byId);
+        m_scratch.resize(circles.size() + m_late.size());
+        std::merge(circles.begin(), circles.end(), m_late.begin(), m_late.end(), m_scratch.begin(), byId);
+        circles.swap(m_scratch);
     }
     centre.resize(circles.size());
     // Each particle's circles, and how far they reach from its origin.
@@ -202,13 +201,13 @@ void ParticleBodies::ListCircles() {
         circleStart[p] += circleStart[p - 1];
     }
     circleList.resize(circles.size());
-    std::vector<int> fill(circleStart.begin(), circleStart.end() - 1);
+    m_fill.assign(circleStart.begin(), circleStart.end() - 1);
     std::fill(bound.begin(), bound.end(), 0.0f);
     maxBound = 0.0f;
     for (size_t k = 0; k < circles.size(); ++k) {
         const Circle& c = circles[k];
         const size_t p = static_cast<size_t>(c.body);
-        circleList[static_cast<size_t>(fill[p]++)] = static_cast<int>(k);
+        circleList[static_cast<size_t>(m_fill[p]++)] = static_cast<int>(k);
         bound[p] = std::max(bound[p], c.local.Length() + c.radius);
         maxBound = std::max(maxBound, bound[p]);
     }

@@ -68,8 +68,10 @@ public:
     void SettingsChanged(PhysicsBody& pb);
     // A collider of a held particle changed layer or surface.
     void ColliderChanged(const Collider2D& c);
-    // Returns true when particles or circles were renumbered.
-    bool Update();
+    // What Update() renumbered: the circles (one changed, came or went), or the particles as
+    // well (some left).
+    enum class Renumbered { kNothing, kCircles, kParticles };
+    Renumbered Update();
 
     // The velocity each particle has before contacts (gravity, forces and drag, as Box2D's own
     // integration gives it), and how far that takes it this step.
@@ -136,8 +138,10 @@ private:
     void ListCircles();
 
     std::vector<uint8_t> m_reread; // per particle: its circles must be read from its fixtures
+    std::vector<int> m_renumber;   // per particle before a sweep: its number after, or -1
     std::vector<Circle> m_scratch;
-    std::vector<Circle> m_late; // circles out of id order while listing
+    std::vector<Circle> m_late; // circles read again while listing
+    std::vector<int> m_fill;
     bool m_swept = false;       // some particle left
     bool m_relist = false;      // some particle's circles must be listed again
 };

@@ -50,15 +50,17 @@ size_t ParticleGrid::LowerBound(uint64_t key, size_t from) const {
 
 void ParticleGrid::Build(const ParticleBodies& bodies, bool renumbered) {
     const size_t n = static_cast<size_t>(bodies.count());
+    const size_t had = m_entries.size();
     const float size = 2.0f * (bodies.maxBound + kMaxPairReach) + kSlop;
-    const bool fresh = renumbered || size != m_size || m_entries.size() != n;
+    // Particles that come are numbered after the others, and only those leaving renumber the rest:
+    // otherwise the entries of the last build are still the particles', in nearly the right order.
+    const bool fresh = renumbered || size != m_size || n < had;
     m_size = size;
     m_reachBound = bodies.maxBound;
-    if (fresh) {
-        m_entries.resize(n);
-        for (size_t p = 0; p < n; ++p) {
-            m_entries[p].particle = static_cast<int>(p);
-        }
+    const size_t old = fresh ? 0 : had;
+    m_entries.resize(n);
+    for (size_t p = old; p < n; ++p) {
+        m_entries[p].particle = static_cast<int>(p);
     }
     m_box.lowerBound.Set(1e30f, 1e30f);
     m_box.upperBound.Set(-1e30f, -1e30f);
@@ -68,17 +70,17 @@ void ParticleGrid::Build(const ParticleBodies& bodies, bool renumbered) {
         m_box.lowerBound = b2Min(m_box.lowerBound, p);
         m_box.upperBound = b2Max(m_box.upperBound, p);
     }
+    // Every particle is once in the entries, so however they are sorted they end in one order.
     auto byKey = [](const Entry& a, const Entry& b) {
         return a.key < b.key || (a.key == b.key && a.particle < b.particle);
     };
-    if (fresh) {
-        std::sort(m_entries.begin(), m_entries.end(), byKey);
-        return;
-    }
-    // Still sorted but for the few that changed cell: insertion, unless that turns out to be
-    // much work after all.
+    const auto begin = m_entries.begin();
+    const auto mid = begin + static_cast<std::ptrdiff_t>(old);
+    std::sort(mid, m_entries.end(), byKey);
+    // The entries of the last build are still sorted but for the few that changed cell: insertion,
+    // unless that turns out to be much work after all.
     size_t moves = 0;
-    for (size_t i = 1; i < n && moves <= 4 * n; ++i) {
+    for (size_t i = 1; i < old && moves <= 4 * old; ++i) {
         const Entry e = m_entries[i];
         size_t j = i;
         for (; j > 0 && byKey(e, m_entries[j - 1]); --j) {
@@ -87,8 +89,11 @@ void ParticleGrid::Build(const ParticleBodies& bodies, bool renumbered) {
         m_entries[j] = e;
         moves += i - j;
     }
-    if (moves > 4 * n) {
-        std::sort(m_entries.begin(), m_entries.end(), byKey);
+    if (moves > 4 * old) {
+        std::sort(begin, mid, byKey);
+    }
+    if (old > 0 && old < n) {
+        std::inplace_merge(begin, mid, m_entries.end(), byKey);
     }
 }
 

@@ -22,9 +22,9 @@ void ParticleSolver::Teleport(PhysicsBody& pb, b2Vec2 position, float angle) {
 }
 
 bool ParticleSolver::Refresh() {
-    if (m_bodies.Update()) {
+    if (const ParticleBodies::Renumbered r = m_bodies.Update(); r != ParticleBodies::Renumbered::kNothing) {
         m_renumbered = true;
-        m_fresh = true;
+        m_fresh = m_fresh || r == ParticleBodies::Renumbered::kParticles;
         m_stale = true;
     }
     if (m_stale) {

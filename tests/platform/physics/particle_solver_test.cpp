@@ -274,6 +274,60 @@ TEST_F(ParticleTest, CastsAndOverlapsThroughTheCellsFindWhatEveryDropWould) {
     }
 }
 
+// Drops that lose a circle (a lava drop's skin as it turns to stone), gain one on an old drop (whose
+// id is then out of the drops' order), leave or come are listed again: each drop is found by its
+// own circles, at its own place, and by no one else's.
+TEST_F(ParticleTest, DropsWhoseCirclesComeAndGoAreFoundByTheirOwn) {
+    struct Kept {
+        SceneObject* drop;
+        std::vector<Collider2D*> circles;
+    };
+    std::vector<Kept> drops;
+    auto add = [&](int i) {
+        SceneObject& d = Drop("drop", {static_cast<float>(i % 20), static_cast<float>(i / 20)});
+        d.GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+        Kept k{&d, {d.GetComponent<CircleCollider2D>()}};
+        if (i % 2 == 0) {
+            k.circles.push_back(Circle(Object("skin", {}, &d.transform), 0.11f, true));
+        }
+        drops.push_back(k);
+    };
+    for (int i = 0; i < 60; ++i) {
+        add(i);
+    }
+    Step();
+    for (size_t i = 0; i < drops.size(); ++i) {
+        Kept& k = drops[i];
+        if (i % 6 == 0) {
+            k.circles.back()->gameObject().SetActive(false); // the skin goes
+            k.circles.pop_back();
+        } else if (i % 6 == 3) {
+            k.circles.push_back(Circle(Object("late", {}, &k.drop->transform), 0.12f, true));
+        }
+    }
+    Step();
+    for (size_t i = drops.size(); i-- > 0;) {
+        if (i % 7 == 2) {
+            drops[i].drop->SetActive(false); // leaves the solver
+            drops.erase(drops.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (int i = 60; i < 66; ++i) {
+        add(i);
+    }
+    const Vec2 was = drops[4].drop->transform.position();
+    drops[4].drop->transform.SetPosition({30.0f, 1.0f});
+    Step();
+    for (const Kept& k : drops) {
+        std::vector<Collider2D*> found = Physics2D::OverlapCircleAll(k.drop->transform.position(), 0.01f);
+        std::sort(found.begin(), found.end());
+        std::vector<Collider2D*> own = k.circles;
+        std::sort(own.begin(), own.end());
+        EXPECT_EQ(found, own) << k.drop->transform.position().x << ", " << k.drop->transform.position().y;
+    }
+    EXPECT_TRUE(Physics2D::OverlapCircleAll(was, 0.3f).empty()); // where the moved drop was
+}
+
 // A drop's body answers as any body does while the particle solver holds it, and keeps its motion
 // when it leaves the solver and comes back.
 TEST_F(ParticleTest, AHeldDropAnswersAsAnyBodyAndKeepsItsMotionThroughChanges) {
