@@ -93,7 +93,7 @@ void Transform::SetRotation(float worldDegrees) {
     MarkDirty();
 }
 
-void Transform::SetWorldPoseFromPhysics(Vec2 position, float degrees) {
+void Transform::SetWorldPoseFromPhysicsSlowly(Vec2 position, float degrees) {
     // SetPosition and SetRotation at once: the children hear of it once. The world pose is known
     // here, so it is kept rather than worked out again: a body written back stays looked at.
     if (m_parent != nullptr) {

@@ -68,13 +68,33 @@ public:
     // since it was last worked out. Physics, which reads the pose when it takes the count,
     // compares it to notice teleports made by game code.
     uint32_t changeCount() const { return m_changeCount; }
-    // Writes a world pose computed by physics without it counting as a teleport.
-    void SetWorldPoseFromPhysics(Vec2 position, float degrees);
+    // Writes a world pose computed by physics without it counting as a teleport. A drop moves
+    // thousands of these a step: one at the root of its objects that keeps its angle, with its
+    // children told already, only takes the new place.
+    void SetWorldPoseFromPhysics(Vec2 position, float degrees) {
+        if (m_parent == nullptr && !m_worldDirty && m_childrenWaiting && degrees == m_localRotation) {
+            m_localPosition = position;
+            m_localRotation = degrees;
+            ++m_changeCount;
+            m_world.tx = position.x;
+            m_world.ty = position.y;
+            return;
+        }
+        SetWorldPoseFromPhysicsSlowly(position, degrees);
+    }
+    // A pass over many transforms asks for the fields it reads (the change count) or writes (the
+    // pose, from the parent to the change count, which lie together) a few transforms ahead.
+    void PrefetchChangeCount() const { __builtin_prefetch(&m_changeCount); }
+    void PrefetchPose() const {
+        __builtin_prefetch(&m_parent);
+        __builtin_prefetch(&m_changeCount);
+    }
 
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    void SetWorldPoseFromPhysicsSlowly(Vec2 position, float degrees);
     // The world pose is worked out.
     void Settled() const;
     void DetachFromParent();

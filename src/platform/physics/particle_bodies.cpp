@@ -287,7 +287,7 @@ void ParticleBodies::WriteBack() {
     const size_t n = position.size();
     for (size_t p = 0; p < n; ++p) {
         if (p + kAhead < n) {
-            Prefetch(link[p + kAhead].transform);
+            link[p + kAhead].transform->PrefetchPose();
         }
         Link& l = link[p];
         if (l.record == nullptr) {

@@ -95,7 +95,7 @@ public:
         const size_t n = link.size();
         for (size_t p = 0; p < n; ++p) {
             if (p + kAhead < n) {
-                Prefetch(link[p + kAhead].transform);
+                link[p + kAhead].transform->PrefetchChangeCount();
             }
             Link& l = link[p];
             if (l.record != nullptr && TransformChange(l) != l.syncedChange) {
@@ -123,13 +123,9 @@ public:
     float maxBound = 0.0f;
 
 private:
-    // The transforms lie wherever their objects do: a pass over them asks for those a few
-    // particles ahead while it works on this one.
-    static constexpr size_t kAhead = 8;
-    static void Prefetch(const Transform* t) {
-        __builtin_prefetch(t);
-        __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-    }
+    // The transforms lie wherever their objects do: a pass over them asks for those some
+    // particles ahead while it works on this one, as far ahead as a miss takes.
+    static constexpr size_t kAhead = 16;
     size_t Slot(const PhysicsBody& pb) const;
     static uint32_t TransformChange(const Link& l) { return l.transform->changeCount(); }
     void ReadSettings(size_t p, const PhysicsBody& pb);
