@@ -286,7 +286,7 @@ void ParticleBodies::ApplyTorque(PhysicsBody& pb, float torque) {
 void ParticleBodies::WriteBack() {
     const size_t n = position.size();
     for (size_t p = 0; p < n; ++p) {
-        if (p + kAhead < n) {
+        if (p + kAhead < n && link[p + kAhead].record != nullptr) {
             link[p + kAhead].transform->PrefetchPose();
         }
         Link& l = link[p];

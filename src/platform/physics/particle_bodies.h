@@ -94,7 +94,7 @@ public:
     template <class F> void ForEachMoved(F&& f) {
         const size_t n = link.size();
         for (size_t p = 0; p < n; ++p) {
-            if (p + kAhead < n) {
+            if (p + kAhead < n && link[p + kAhead].record != nullptr) {
                 link[p + kAhead].transform->PrefetchChangeCount();
             }
             Link& l = link[p];
@@ -124,7 +124,8 @@ public:
 
 private:
     // The transforms lie wherever their objects do: a pass over them asks for those some
-    // particles ahead while it works on this one, as far ahead as a miss takes.
+    // particles ahead while it works on this one, as far ahead as a miss takes. The transform of
+    // one that left may be gone already, so only those still held are asked for.
     static constexpr size_t kAhead = 16;
     size_t Slot(const PhysicsBody& pb) const;
     static uint32_t TransformChange(const Link& l) { return l.transform->changeCount(); }
