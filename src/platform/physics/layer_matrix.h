@@ -22,6 +22,8 @@ public:
         }
     }
 
+    bool operator==(const LayerMatrix&) const = default;
+
 private:
     std::array<uint32_t, 32> m_rows{};
 };

@@ -49,8 +49,11 @@ void ParticleContactSolver::Begin(const ParticleBodies& particles, b2Vec2 gravit
     }
     m_particles = particles.count();
     const size_t n = static_cast<size_t>(m_particles);
-    m_bodies.resize(n);
-    m_motion.resize(n);
+    // After the particles, a body that never moves, which the lanes left over in the fours name.
+    m_bodies.resize(n + 1);
+    m_motion.resize(n + 1);
+    m_bodies[n] = {nullptr, nullptr, {0.0f, 0.0f}, 0.0f, false};
+    m_motion[n] = {{0.0f, 0.0f}, 0.0f, 0.0f};
     m_anySpin = false;
     for (size_t p = 0; p < n; ++p) {
         const ParticleBodies::Mass& m = particles.mass[p];
@@ -62,11 +65,8 @@ void ParticleContactSolver::Begin(const ParticleBodies& particles, b2Vec2 gravit
         m_motion[p] = {particles.velocity[p], m.invMass, particles.spin[p]};
         m_anySpin = m_anySpin || m.invInertia != 0.0f;
     }
-    m_constraints.clear();
+    m_constraints.resize(static_cast<size_t>(m_pairCount)); // the list's pairs stand
     m_turning.clear();
-    m_pairCount = 0;
-    m_kinds[kPlain] = 0;
-    m_kinds[kRub] = 0;
 }
 
 int ParticleContactSolver::BodyIndex(b2Body* body) {
@@ -121,29 +121,38 @@ inline void ParticleContactSolver::Prepare(Constraint& c, b2Vec2 point) {
     // Bodies that do not spin meet along the normal alone; the others, and the world's contacts,
     // keep where they touch.
     c.kind = invIA != 0.0f || invIB != 0.0f ? kFull : (c.friction == 0.0f ? kPlain : kRub);
-    if (c.kind != kFull) {
-        ++m_kinds[c.kind];
-    }
     if (c.kind == kFull || c.world) {
-        c.turning = static_cast<int>(m_turning.size());
-        Turning& t = m_turning.emplace_back();
-        t.point = point;
-        t.ra = point - m_bodies[ia].centre;
-        t.rb = point - m_bodies[ib].centre;
-        const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
-        const float rna = b2Cross(t.ra, c.normal);
-        const float rnb = b2Cross(t.rb, c.normal);
-        const float rta = b2Cross(t.ra, tangent);
-        const float rtb = b2Cross(t.rb, tangent);
-        const float m = m_motion[ia].invMass + m_motion[ib].invMass;
-        const float kn = m + invIA * rna * rna + invIB * rnb * rnb;
-        const float kt = m + invIA * rta * rta + invIB * rtb * rtb;
-        t.normalMass = kn > 0.0f ? 1.0f / kn : 0.0f;
-        t.tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
+        Turn(c, point);
     }
-    // It may close the gap this step and sink half a slop in, so that what lands rests touching,
-    // as on Box2D's own contacts; no more.
-    c.target = std::min(-(c.gap + kRest) / m_dt, 0.0f);
+    c.target = TargetOf(c.gap);
+}
+
+// It may close the gap this step and sink half a slop in, so that what lands rests touching, as on
+// Box2D's own contacts; no more.
+inline float ParticleContactSolver::TargetOf(float gap) const {
+    return std::min(-(gap + kRest) / m_dt, 0.0f);
+}
+
+inline void ParticleContactSolver::Turn(Constraint& c, b2Vec2 point) {
+    const size_t ia = static_cast<size_t>(c.a);
+    const size_t ib = static_cast<size_t>(c.b);
+    const float invIA = m_bodies[ia].invInertia;
+    const float invIB = m_bodies[ib].invInertia;
+    c.turning = static_cast<int>(m_turning.size());
+    Turning& t = m_turning.emplace_back();
+    t.point = point;
+    t.ra = point - m_bodies[ia].centre;
+    t.rb = point - m_bodies[ib].centre;
+    const b2Vec2 tangent = b2Cross(c.normal, 1.0f);
+    const float rna = b2Cross(t.ra, c.normal);
+    const float rnb = b2Cross(t.rb, c.normal);
+    const float rta = b2Cross(t.ra, tangent);
+    const float rtb = b2Cross(t.rb, tangent);
+    const float m = m_motion[ia].invMass + m_motion[ib].invMass;
+    const float kn = m + invIA * rna * rna + invIB * rnb * rnb;
+    const float kt = m + invIA * rta * rta + invIB * rtb * rtb;
+    t.normalMass = kn > 0.0f ? 1.0f / kn : 0.0f;
+    t.tangentMass = kt > 0.0f ? 1.0f / kt : 0.0f;
 }
 
 inline void ParticleContactSolver::WarmStart(Constraint& c, const Impulse& kept) {
@@ -167,10 +176,22 @@ inline void ParticleContactSolver::WarmStart(Constraint& c, const Impulse& kept)
     }
 }
 
+void ParticleContactSolver::Keep(const std::vector<ParticleGrid::Pair>& pairs) {
+    m_kept[0].clear();
+    for (const ParticleGrid::Pair& pair : pairs) {
+        if ((pair.marks & ParticleGrid::kSolid) != 0 && pair.seq < m_pairCount) {
+            const Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];
+            m_kept[0].push_back({pair.key, c.normalImpulse, c.tangentImpulse, c.normal});
+        }
+    }
+}
+
 void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
                                      const std::vector<ParticleGrid::Pair>& pairs, int solid) {
     m_pairCount = solid;
+    m_newList = true;
     m_constraints.resize(static_cast<size_t>(solid));
+    m_pairCircles.resize(static_cast<size_t>(solid));
     const std::vector<ParticleBodies::Circle>& circles = particles.circles;
     size_t cursor = 0;
     for (const ParticleGrid::Pair& pair : pairs) {
@@ -182,6 +203,7 @@ void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
         const b2Vec2 pi = particles.centre[static_cast<size_t>(pair.first)];
         const b2Vec2 pj = particles.centre[static_cast<size_t>(pair.second)];
         Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];
+        m_pairCircles[static_cast<size_t>(pair.seq)] = {pair.first, pair.second, ci.radius + cj.radius, cj.radius};
         c.a = ci.body;
         c.b = cj.body;
         b2Vec2 d = pi - pj;
@@ -197,9 +219,37 @@ void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
                                         m_bodies[static_cast<size_t>(c.b)].invInertia != 0.0f);
         c.friction = spin ? MixFriction(ci.friction, cj.friction) : ci.rootFriction * cj.rootFriction;
         Prepare(c, pj + (cj.radius + 0.5f * c.gap) * d);
-        if (const Impulse* kept = Kept(m_kept[0], cursor, PairKey(ci.id, cj.id))) {
+        if (const Impulse* kept = Kept(m_kept[0], cursor, pair.key)) {
             WarmStart(c, *kept);
         }
+    }
+}
+
+void ParticleContactSolver::FollowPairs(const ParticleBodies& particles) {
+    const b2Vec2* centres = particles.centre.data();
+    const PairCircles* circles = m_pairCircles.data();
+    Constraint* constraints = m_constraints.data();
+    const size_t count = static_cast<size_t>(m_pairCount);
+    for (size_t n = 0; n < count; ++n) {
+        Constraint& c = constraints[n];
+        const PairCircles& pc = circles[n];
+        const b2Vec2 pj = centres[pc.second];
+        b2Vec2 d = centres[pc.first] - pj;
+        const float length = d.Normalize();
+        if (length < b2_epsilon) {
+            d.Set(0.0f, 1.0f);
+        }
+        const Impulse kept{0, c.normalImpulse, c.tangentImpulse, c.normal};
+        c.normal = d;
+        c.gap = length - pc.touch;
+        c.target = TargetOf(c.gap);
+        c.normalImpulse = 0.0f;
+        c.tangentImpulse = 0.0f;
+        c.turning = -1;
+        if (c.kind == kFull) {
+            Turn(c, pj + (pc.radiusB + 0.5f * c.gap) * d);
+        }
+        WarmStart(c, kept);
     }
 }
 
@@ -225,59 +275,76 @@ void ParticleContactSolver::AddWorld(std::vector<ParticleWorldContacts::Contact>
 // ---- the velocities ---------------------------------------------------------------------------
 
 void ParticleContactSolver::Solve(const std::vector<int>& upwards) {
-    Layout();
-    // The lanes left over in the fours name a body that does not move, after all the others.
-    m_motion.push_back({{0.0f, 0.0f}, 0.0f, 0.0f});
-    m_rows.Pack(m_motion);
+    // The world's contacts first in each run: a pile's support comes up from the floor.
+    const int still = m_particles;
+    size_t world[2];
+    Layout(m_pairCount, static_cast<int>(m_constraints.size()), {0, 0}, m_worldRows, m_worldFull, world);
+    m_worldRows.Pack(m_motion, still);
+    if (m_newList) {
+        // Counting on from the world's, as one list with them.
+        size_t pairs[2];
+        Layout(0, m_pairCount, world, m_pairRows, m_pairFull, pairs);
+        m_pairRows.Pack(m_motion, still);
+    } else {
+        m_pairRows.Refresh([this](int i) -> const Constraint& { return m_constraints[static_cast<size_t>(i)]; });
+    }
+    m_full.assign(m_worldFull.begin(), m_worldFull.end());
+    m_full.insert(m_full.end(), m_pairFull.begin(), m_pairFull.end());
     for (int i = 0; i < kIterations; ++i) {
         Iterate();
     }
-    m_motion.pop_back();
-    m_rows.Unpack();
-    Unsort();
+    m_worldRows.Unpack();
+    m_pairRows.Unpack();
+    Unsort(m_worldRows);
+    Unsort(m_pairRows);
     Carry(upwards);
 }
 
 // Most contacts are between bodies that do not spin: those are solved from compact copies, the
 // frictionless ones apart from the rubbing ones, and the rest (gems roll) in full.
-void ParticleContactSolver::Layout() {
-    m_full.clear();
-    // The world's contacts first: a pile's support comes up from the floor.
-    const int count = static_cast<int>(m_constraints.size());
-    const int world = count - m_pairCount;
-    auto inOrder = [&](int n) { return n < world ? m_pairCount + n : n - world; };
-    const size_t* sizes = m_kinds;
+void ParticleContactSolver::Layout(int first, int last, const size_t (&after)[2], ParticleRowBatches& rows,
+                                   std::vector<int>& full, size_t (&sizes)[2]) {
+    full.clear();
+    sizes[kPlain] = 0;
+    sizes[kRub] = 0;
+    for (int i = first; i < last; ++i) {
+        const Kind kind = m_constraints[static_cast<size_t>(i)].kind;
+        sizes[kind] += kind != kFull ? 1 : 0;
+    }
     // Neighbouring contacts share a body, and each would wait for the one before to write it:
     // they are solved sixteen apart, and laid out in that order so that the solve reads them
-    // straight through. The k-th of a list goes to the run k % 16, at k / 16 along it.
-    size_t runs[2][kApart];
+    // straight through. The k-th of a list goes to the run k % 16, counting on from the `after`
+    // before it in the runs it is solved by turns with.
+    size_t fill[2][kApart];
+    std::vector<size_t>* runs[2] = {&rows.plainRuns, &rows.rubRuns};
     for (int kind = 0; kind < 2; ++kind) {
         size_t at = 0;
+        runs[kind]->resize(kApart);
         for (size_t run = 0; run < kApart; ++run) {
-            runs[kind][run] = at;
-            at += sizes[kind] > run ? (sizes[kind] - run + kApart - 1) / kApart : 0;
+            (*runs[kind])[run] = at;
+            fill[kind][run] = at;
+            const size_t skip = (run + kApart - after[kind] % kApart) % kApart; // its first, counted from 0
+            at += sizes[kind] > skip ? (sizes[kind] - skip + kApart - 1) / kApart : 0;
         }
     }
-    m_rows.plain.resize(sizes[kPlain]);
-    m_rows.rub.resize(sizes[kRub]);
+    rows.plain.resize(sizes[kPlain]);
+    rows.rub.resize(sizes[kRub]);
     size_t placed[2] = {0, 0};
-    for (int n = 0; n < count; ++n) {
-        const int i = inOrder(n);
+    for (int i = first; i < last; ++i) {
         const Constraint& c = m_constraints[static_cast<size_t>(i)];
         if (c.kind == kFull) {
-            m_full.push_back(i);
+            full.push_back(i);
             continue;
         }
         const size_t k = placed[c.kind]++;
-        const size_t at = runs[c.kind][k % kApart] + k / kApart;
+        const size_t at = fill[c.kind][(k + after[c.kind]) % kApart]++;
         const float sum =
             m_motion[static_cast<size_t>(c.a)].invMass + m_motion[static_cast<size_t>(c.b)].invMass;
         const float mass = sum > 0.0f ? 1.0f / sum : 0.0f;
         if (c.kind == kPlain) {
-            m_rows.plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
+            rows.plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
         } else {
-            m_rows.rub[at] = {
-                c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
+            rows.rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
         }
     }
 }
@@ -285,7 +352,15 @@ void ParticleContactSolver::Layout() {
 void ParticleContactSolver::Iterate() {
     // The contacts of bodies that do not spin, four at a time; then those that turn, one by one.
     Motion* __restrict m = m_motion.data();
-    m_rows.Iterate(m);
+    // Run by run, the world's contacts of each first.
+    for (size_t run = 0; run < kApart; ++run) {
+        m_worldRows.IteratePlain(m, run);
+        m_pairRows.IteratePlain(m, run);
+    }
+    for (size_t run = 0; run < kApart; ++run) {
+        m_worldRows.IterateRub(m, run);
+        m_pairRows.IterateRub(m, run);
+    }
     for (int i : m_full) {
         Constraint& c = m_constraints[static_cast<size_t>(i)];
         const Turning& t = m_turning[static_cast<size_t>(c.turning)];
@@ -313,11 +388,11 @@ void ParticleContactSolver::Iterate() {
     }
 }
 
-void ParticleContactSolver::Unsort() {
-    for (const Plain& l : m_rows.plain) {
+void ParticleContactSolver::Unsort(const ParticleRowBatches& rows) {
+    for (const Plain& l : rows.plain) {
         m_constraints[static_cast<size_t>(l.source)].normalImpulse = l.impulse;
     }
-    for (const Rub& l : m_rows.rub) {
+    for (const Rub& l : rows.rub) {
         Constraint& c = m_constraints[static_cast<size_t>(l.source)];
         c.normalImpulse = l.normalImpulse;
         c.tangentImpulse = l.tangentImpulse;
@@ -409,19 +484,8 @@ void ParticleContactSolver::Carry(const std::vector<int>& upwards) {
     }
 }
 
-void ParticleContactSolver::End(ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
+void ParticleContactSolver::End(ParticleBodies& particles,
                                 const std::vector<ParticleWorldContacts::Contact>& contacts) {
-    m_next.clear();
-    m_next.reserve(static_cast<size_t>(m_pairCount));
-    for (const ParticleGrid::Pair& pair : pairs) {
-        if ((pair.marks & ParticleGrid::kSolid) != 0) {
-            const Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];
-            m_next.push_back({PairKey(particles.circles[static_cast<size_t>(pair.first)].id,
-                                      particles.circles[static_cast<size_t>(pair.second)].id),
-                              c.normalImpulse, c.tangentImpulse, c.normal});
-        }
-    }
-    m_kept[0].swap(m_next);
     m_kept[1].clear();
     for (size_t k = 0; k < contacts.size(); ++k) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount) + k];
@@ -471,29 +535,45 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     auto least = [most](float gap) {
         return std::min(gap, -kSlop) + (gap < -kSlop ? std::min(kBaumgarte * (-gap - kSlop), most) : 0.0f);
     };
-    std::vector<Bound>& bounds = m_bounds.bounds;
-    bounds.resize(static_cast<size_t>(count));
-    size_t kept = 0;
+    std::vector<Bound>& walls = m_worldBounds.bounds;
+    walls.resize(static_cast<size_t>(world));
     for (int n = 0; n < world; ++n) {
         const Constraint& c = m_constraints[static_cast<size_t>(m_pairCount + n)];
         const b2Vec2 point = m_turning[static_cast<size_t>(c.turning)].point;
         const float gap = c.gap - b2Dot(MoveOf(c.b, point), c.normal); // less what the wall moves to it
-        bounds[kept++] = {c.a, -1, c.normal, 1.0f, 0.0f, gap, least(c.gap)};
+        walls[static_cast<size_t>(n)] = {c.a, -1, c.normal, 1.0f, 0.0f, gap, least(c.gap)};
     }
-    for (int n = 0; n < m_pairCount; ++n) {
-        const Constraint& c = m_constraints[static_cast<size_t>(n)];
-        const float wa = m_motion[static_cast<size_t>(c.a)].invMass;
-        const float wb = m_motion[static_cast<size_t>(c.b)].invMass;
-        if (wa + wb > 0.0f) {
-            bounds[kept++] = {c.a, c.b, c.normal, wa / (wa + wb), wb / (wa + wb), c.gap, least(c.gap)};
+    const size_t spare = moves.size(); // the particle after the others, which never moves
+    m_worldBounds.Pack(spare);
+    std::vector<Bound>& pairs = m_pairBounds.bounds;
+    if (m_newList) {
+        pairs.clear();
+        m_pairBoundSource.clear();
+        for (int n = 0; n < m_pairCount; ++n) {
+            const Constraint& c = m_constraints[static_cast<size_t>(n)];
+            const float wa = m_motion[static_cast<size_t>(c.a)].invMass;
+            const float wb = m_motion[static_cast<size_t>(c.b)].invMass;
+            if (wa + wb > 0.0f) {
+                pairs.push_back({c.a, c.b, c.normal, wa / (wa + wb), wb / (wa + wb), c.gap, least(c.gap)});
+                m_pairBoundSource.push_back(n);
+            }
         }
+        m_pairBounds.Pack(spare);
+        m_newList = false;
+    } else {
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const Constraint& c = m_constraints[static_cast<size_t>(m_pairBoundSource[k])];
+            Bound& b = pairs[k];
+            b.normal = c.normal;
+            b.gap = c.gap;
+            b.least = least(c.gap);
+        }
+        m_pairBounds.Refresh();
     }
-    bounds.resize(kept);
-    // The lanes left over name a spare particle after the others, which never moves.
     moves.push_back({0.0f, 0.0f});
-    m_bounds.Pack(moves.size() - 1);
     for (int i = 0; i < kPushIterations; ++i) {
-        m_bounds.Keep(moves.data());
+        m_worldBounds.Keep(moves.data());
+        m_pairBounds.Keep(moves.data());
     }
     moves.pop_back();
     b2Vec2* __restrict d = moves.data();
@@ -506,12 +586,12 @@ void ParticleContactSolver::Settle(ParticleBodies& particles, std::vector<b2Vec2
     // The standing walls have the last word: what moves may press a drop against them, not into them.
     for (int n = 0; n < world; ++n) {
         if (m_constraints[static_cast<size_t>(m_pairCount + n)].standing) {
-            keepWall(bounds[static_cast<size_t>(n)]);
+            keepWall(walls[static_cast<size_t>(n)]);
         }
     }
     // What a particle still has into a wall that held it goes.
     for (int n = 0; n < world; ++n) {
-        const Bound& k = bounds[static_cast<size_t>(n)];
+        const Bound& k = walls[static_cast<size_t>(n)];
         if (k.gap + b2Dot(d[k.a], k.normal) > k.least + 1e-5f) {
             continue;
         }

@@ -35,7 +35,10 @@ struct PhysicsBody;
 //
 // Both passes take the contacts of drops that do not spin four at a time (ParticleRowBatches,
 // ParticleMoveBounds), in an order that changes no drop's velocity or move by a bit from taking
-// them one by one.
+// them one by one. The particles' pairs come as a list that stands for several steps: their fours
+// are packed when the list is new, and while it stands each step only reads where the drops are
+// now to turn each contact's normal, gap and target, the impulses staying in place for the warm
+// start. The world's contacts, found afresh each step, are packed each step ahead of them.
 class ParticleContactSolver {
 public:
     static constexpr int kIterations = 6;
@@ -44,17 +47,20 @@ public:
     // The particles are bodies 0 .. n-1 of the solve, with the velocity they have before
     // contacts; the world's bodies follow as their contacts name them.
     void Begin(const ParticleBodies& particles, b2Vec2 gravity, float dt);
-    // The solid pairs, in the order of the cells (a pair's seq), warm-started from the last step's
-    // impulses, which are kept by key.
+    // Keeps the impulses of the list's solid pairs by key, for the next list to start from.
+    void Keep(const std::vector<ParticleGrid::Pair>& pairs);
+    // A new list's solid pairs, in the order of the cells (a pair's seq), warm-started from the
+    // impulses kept.
     void AddPairs(const ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs, int solid);
+    // Or the list that stands, facing as its drops are now, warm-started from its own impulses.
+    void FollowPairs(const ParticleBodies& particles);
     // The world's contacts; each is told its other's number in the solve.
     void AddWorld(std::vector<ParticleWorldContacts::Contact>& contacts);
     // `upwards`: the particles from the bottom up, for the last sweep.
     void Solve(const std::vector<int>& upwards);
-    // Keeps the impulses for the next step, gives each particle its velocity and each world body
-    // the velocity Box2D's step will arrive at.
-    void End(ParticleBodies& particles, const std::vector<ParticleGrid::Pair>& pairs,
-             const std::vector<ParticleWorldContacts::Contact>& contacts);
+    // Keeps the world's impulses for the next step, gives each particle its velocity and each
+    // world body the velocity Box2D's step will arrive at.
+    void End(ParticleBodies& particles, const std::vector<ParticleWorldContacts::Contact>& contacts);
     // Keeps each particle's move (world units, this step) out of what it meets, as above.
     void Settle(ParticleBodies& particles, std::vector<b2Vec2>& moves);
 
@@ -100,6 +106,13 @@ private:
     using Plain = ParticleRowBatches::Plain;
     using Rub = ParticleRowBatches::Rub;
     using Bound = ParticleMoveBounds::Bound;
+    // A pair's circles, for following it.
+    struct PairCircles {
+        int first;
+        int second;
+        float touch;   // their radii together
+        float radiusB; // the second's
+    };
     // A drop resting on another drop or on the world, for the last sweep.
     struct Rest {
         int upper;
@@ -111,10 +124,16 @@ private:
     int BodyIndex(b2Body* body);
     // The contact's kind, masses and how fast it may close; `point` is where it touches.
     void Prepare(Constraint& c, b2Vec2 point);
+    // Where a contact that needs it touches, and its masses there.
+    void Turn(Constraint& c, b2Vec2 point);
+    float TargetOf(float gap) const;
     void WarmStart(Constraint& c, const Impulse& kept);
-    void Layout();
+    // The contacts first .. last-1 into rows, those that turn into `full`; `sizes` gets the rows
+    // of each kind. They are laid out as if they followed `after` rows of each kind.
+    void Layout(int first, int last, const size_t (&after)[2], ParticleRowBatches& rows, std::vector<int>& full,
+                size_t (&sizes)[2]);
+    void Unsort(const ParticleRowBatches& rows);
     void Iterate();
-    void Unsort();
     void Carry(const std::vector<int>& upwards);
     // Where the world body's point goes this step, with the velocity solved for it.
     b2Vec2 MoveOf(int body, b2Vec2 point) const;
@@ -123,16 +142,22 @@ private:
     b2Vec2 m_gravity{0.0f, 0.0f};
     b2Vec2 m_up{0.0f, 1.0f}; // against gravity; zero without it
     int m_particles = 0;
-    bool m_anySpin = false;     // some particle turns (a gem): its pairs are solved in full
-    size_t m_kinds[2] = {0, 0}; // plain and rubbing contacts, as prepared
+    bool m_anySpin = false; // some particle turns (a gem): its pairs are solved in full
+    bool m_newList = true;  // the pairs' fours and bounds are to be packed this step
     std::vector<Motion> m_motion;
     std::vector<Body> m_bodies;
     std::vector<Constraint> m_constraints; // the pairs (in cell order), then the world's contacts
     std::vector<Turning> m_turning;
     int m_pairCount = 0;
-    ParticleRowBatches m_rows;
-    std::vector<int> m_full; // in m_constraints
-    ParticleMoveBounds m_bounds;
+    std::vector<PairCircles> m_pairCircles; // per pair constraint
+    ParticleRowBatches m_worldRows;
+    ParticleRowBatches m_pairRows;
+    std::vector<int> m_worldFull; // in m_constraints
+    std::vector<int> m_pairFull;
+    std::vector<int> m_full; // both
+    ParticleMoveBounds m_worldBounds;
+    ParticleMoveBounds m_pairBounds;
+    std::vector<int> m_pairBoundSource; // per pair bound, its constraint
     std::vector<Rest> m_rests;
     std::vector<int> m_restStart; // per particle, its rests in m_restOrder
     std::vector<int> m_restOrder;

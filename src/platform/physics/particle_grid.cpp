@@ -11,11 +11,17 @@ namespace kast {
 using particle_common::kMaxFastReach;
 using particle_common::kMaxPairReach;
 using particle_common::kSlop;
+using particle_common::PairKey;
 
 namespace {
 
 constexpr int64_t kBias = int64_t{1} << 31;
 constexpr float kFarthestCell = 1.0e9f; // cells beyond are clamped: nothing real lives there
+
+// A list is found with its skin only while no particle's travel reaches half of what the skin
+// leaves past a slop (else it could not stand a step): its pairs are then still in neighbouring
+// cells.
+static_assert(ParticleGrid::kSkin + (ParticleGrid::kSkin - kSlop) <= 2.0f * kMaxPairReach);
 
 } // namespace
 
@@ -97,7 +103,7 @@ void ParticleGrid::Build(const ParticleBodies& bodies, bool renumbered) {
     }
 }
 
-void ParticleGrid::FindNearParticles() {
+void ParticleGrid::FindNearParticles(float skin) {
     const size_t n = m_entries.size();
     const Point* points = m_points.data();
     if (m_near.size() < 4 * n + 64) {
@@ -112,8 +118,8 @@ void ParticleGrid::FindNearParticles() {
         }
         const Point& a = points[k];
         const Point& b = points[m];
-        const float limit =
-            a.bound + b.bound + std::min(a.travel, kMaxPairReach) + std::min(b.travel, kMaxPairReach) + kSlop;
+        const float limit = a.bound + b.bound + std::min(a.travel, kMaxPairReach) +
+                            std::min(b.travel, kMaxPairReach) + kSlop + skin;
         m_near[count] = {m_entries[k].particle, m_entries[m].particle};
         count += b2DistanceSquared(a.centre, b.centre) < limit * limit ? 1 : 0;
     };
@@ -148,14 +154,14 @@ inline float ParticleGrid::Closing(const ParticleBodies& bodies, int a, int b, f
 
 // The cells are only as wide as a slow particle's reach: a fast one (a drop that fell far) looks
 // around its own path as well, for those the cells did not bring.
-void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt) {
+void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt, float skin) {
     const size_t n = m_entries.size();
     for (size_t p = 0; p < n; ++p) {
         if (bodies.travel[p] <= kMaxPairReach) {
             continue;
         }
         const b2Vec2 at = bodies.position[p];
-        const float reach = kMaxFastReach + bodies.bound[p] + m_reachBound + kSlop;
+        const float reach = kMaxFastReach + bodies.bound[p] + m_reachBound + kSlop + skin;
         b2AABB box;
         box.lowerBound = at - b2Vec2(reach, reach);
         box.upperBound = at + b2Vec2(reach, reach);
@@ -168,7 +174,7 @@ void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt) {
             if (q == pi || (tq > kMaxPairReach && q < pi)) {
                 return; // itself, or a fast one that looks for itself
             }
-            const float bounds = bodies.bound[p] + other.bound + kSlop;
+            const float bounds = bodies.bound[p] + other.bound + kSlop + skin;
             const float d2 = b2DistanceSquared(at, other.centre);
             const float cells = bounds + kMaxPairReach + std::min(tq, kMaxPairReach);
             if (d2 < cells * cells) {
@@ -184,7 +190,7 @@ void ParticleGrid::FindNearFast(const ParticleBodies& bodies, float dt) {
     }
 }
 
-void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& layers, float dt,
+void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& layers, float dt, float skin,
                              std::vector<Pair>& out, int& solid) {
     const size_t n = m_entries.size();
     m_points.resize(n);
@@ -192,8 +198,8 @@ void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& la
         const size_t p = static_cast<size_t>(m_entries[k].particle);
         m_points[k] = {bodies.position[p], bodies.bound[p], bodies.travel[p]};
     }
-    FindNearParticles();
-    FindNearFast(bodies, dt);
+    FindNearParticles(skin);
+    FindNearFast(bodies, dt, skin);
     // Their circles, pair by pair.
     const ParticleBodies::Circle* circles = bodies.circles.data();
     const b2Vec2* centres = bodies.centre.data();
@@ -233,16 +239,31 @@ void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& la
                 // Drops at rest sit exactly against one another; a pair that touched keeps touching
                 // until it is a slop apart, so that it does not flicker in and out.
                 marks |= marks == 0 && d2 <= (touch + kSlop) * (touch + kSlop) ? kMaybeTouching : 0;
-                const float limit = touch + reach + kSlop;
-                const bool isSolid = !ci.sensor && !cj.sensor && d2 < limit * limit;
-                marks |= isSolid ? kSolid : 0;
-                if (marks != 0) {
-                    m_found.push_back({std::min(i, j), std::max(i, j), marks, isSolid ? solid++ : -1});
+                if (const float limit = touch + reach + kSlop + skin; d2 >= limit * limit) {
+                    continue;
                 }
+                const bool isSolid = !ci.sensor && !cj.sensor;
+                marks |= isSolid ? kSolid : 0;
+                const uint64_t key = i < j ? PairKey(ci.id, cj.id) : PairKey(cj.id, ci.id);
+                m_found.push_back({key, std::min(i, j), std::max(i, j), marks, isSolid ? solid++ : -1});
             }
         }
     }
     SortPairs(bodies.circles.size(), out);
+}
+
+void ParticleGrid::Mark(const ParticleBodies& bodies, std::vector<Pair>& pairs) {
+    const ParticleBodies::Circle* circles = bodies.circles.data();
+    const b2Vec2* centres = bodies.centre.data();
+    for (Pair& p : pairs) {
+        const size_t i = static_cast<size_t>(p.first);
+        const size_t j = static_cast<size_t>(p.second);
+        const float d2 = b2DistanceSquared(centres[i], centres[j]);
+        const float touch = circles[i].radius + circles[j].radius;
+        int marks = d2 <= touch * touch ? kTouching : 0;
+        marks |= marks == 0 && d2 <= (touch + kSlop) * (touch + kSlop) ? kMaybeTouching : 0;
+        p.marks = (p.marks & kSolid) | marks;
+    }
 }
 
 // By the first circle, then each circle's few by the second.

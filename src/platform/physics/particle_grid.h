@@ -18,15 +18,21 @@ class ParticleBodies;
 // meet within a step, so every such pair is in one cell or two neighbouring ones, and a pair is
 // looked at once: a cell against itself, the next one in its row and the three above.
 //
-// The search gives the pairs of circles that touch now (for the messages), that touched at the last
-// step and are within a slop (they may still count as touching), and the solid ones that touch or
-// may touch within the step (for the solve), sorted by their circles, which is the order of their
-// keys. The same cells answer casts and overlaps between steps.
+// The search gives the pairs of circles that touch or may touch within the step, and those a skin
+// farther apart, sorted by their circles, which is the order of their keys: a list that serves
+// several steps, until some particle has moved far enough to meet one that is not on it. Each step
+// marks those on it that touch now (for the messages), that are within a slop (they may still
+// count as touching, if they touched at the last step), and the solid ones (for the solve). The
+// same cells answer casts and overlaps between steps.
 class ParticleGrid {
 public:
     enum Marks : int { kTouching = 1, kMaybeTouching = 2, kSolid = 4 };
+    // How much farther apart than touching, and than the step may bring them, pairs are listed:
+    // the list stands while no particle has moved half of it.
+    static constexpr float kSkin = 0.015f;
     struct Pair {
-        int first; // circles, first < second in collider id order
+        uint64_t key; // of the colliders
+        int first;    // circles, first < second in collider id order
         int second;
         int marks;
         int seq; // a solid pair's place among the solid ones in the order of the cells
@@ -43,8 +49,11 @@ public:
     void Build(const ParticleBodies& bodies, bool renumbered);
     // The circle pairs found near one another, as above; `solid` counts the solid ones. Those
     // that may touch within the step are those their own motions may bring together.
-    void FindPairs(const ParticleBodies& bodies, const LayerMatrix& layers, float dt, std::vector<Pair>& out,
-                   int& solid);
+    // `skin` is at most kSkin.
+    void FindPairs(const ParticleBodies& bodies, const LayerMatrix& layers, float dt, float skin,
+                   std::vector<Pair>& out, int& solid);
+    // Marks the pairs of a list found before that touch now, or are within a slop.
+    static void Mark(const ParticleBodies& bodies, std::vector<Pair>& pairs);
     // Particles whose cells meet the box grown by the farthest any particle's circles reach:
     // visit(particle).
     template <class Visit> void ForEachIn(b2AABB box, Visit&& visit) const;
@@ -85,8 +94,8 @@ private:
     void ForEachInRow(int64_t cy, int64_t cx0, int64_t cx1, size_t& from, Visit&& visit) const;
     // As ForEachIn, by the entries: visit(k).
     template <class Visit> void ForEachEntryIn(b2AABB box, Visit&& visit) const;
-    void FindNearParticles();
-    void FindNearFast(const ParticleBodies& bodies, float dt);
+    void FindNearParticles(float skin);
+    void FindNearFast(const ParticleBodies& bodies, float dt, float skin);
     static float Closing(const ParticleBodies& bodies, int a, int b, float dt);
     void SortPairs(size_t circles, std::vector<Pair>& out);
 

@@ -41,6 +41,7 @@ void ParticleMoveBounds::Pack(size_t particles) {
         spareFour.nx[lane] = spareFour.ny[lane] = spareFour.shareA[lane] = spareFour.shareB[lane] = 0.0f;
         spareFour.gap[lane] = 0.0f;
         spareFour.least[lane] = -1.0f;
+        spareFour.bound[lane] = -1;
     }
     m_fours.assign(static_cast<size_t>(m_starts.back() / kLanes), spareFour);
     for (size_t k = 0; k < bounds.size(); ++k) {
@@ -56,6 +57,22 @@ void ParticleMoveBounds::Pack(size_t particles) {
         f.shareB[lane] = b.b >= 0 ? b.shareB : 0.0f;
         f.gap[lane] = b.gap;
         f.least[lane] = b.least;
+        f.bound[lane] = static_cast<int>(k);
+    }
+}
+
+void ParticleMoveBounds::Refresh() {
+    for (Four& f : m_fours) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (f.bound[lane] < 0) {
+                continue;
+            }
+            const Bound& b = bounds[static_cast<size_t>(f.bound[lane])];
+            f.nx[lane] = b.normal.x;
+            f.ny[lane] = b.normal.y;
+            f.gap[lane] = b.gap;
+            f.least[lane] = b.least;
+        }
     }
 }
 

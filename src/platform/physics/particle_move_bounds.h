@@ -33,6 +33,9 @@ public:
     // Puts the bounds in rounds and fours, for `particles` particles; the moves kept must have one
     // more at their end, which the lanes left over name.
     void Pack(size_t particles);
+    // The fours as packed, their normals, gaps and least gaps read again from `bounds`, which
+    // still bind the same particles in the same order.
+    void Refresh();
     // One pass over every bound: each particle's move (world units) as far out as its bounds ask.
     void Keep(b2Vec2* moves) const;
 
@@ -46,6 +49,7 @@ private:
         float shareB[kLanes];
         float gap[kLanes];
         float least[kLanes];
+        int bound[kLanes]; // in `bounds`; -1 for a lane left over
     };
 
     std::vector<Four> m_fours;

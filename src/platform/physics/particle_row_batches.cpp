@@ -74,9 +74,11 @@ float Positive(float x) {
 } // namespace
 
 template <class Row, class Four, class Fill>
-void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vector<ParticleMotion>& motion,
-                                  std::vector<Four>& out, Fill&& fill) {
-    const int still = static_cast<int>(motion.size()) - 1;
+void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vector<size_t>& runs,
+                                  const std::vector<ParticleMotion>& motion, int still, std::vector<Four>& out,
+                                  std::vector<size_t>& runFours, Fill&& fill) {
+    runFours.clear();
+    size_t run = 0;
     out.clear();
     int lane = kLanes;
     auto close = [&] {
@@ -95,11 +97,15 @@ void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vecto
         const size_t b = static_cast<size_t>(row.b);
         const bool shares =
             (moving(row.a) && m_stamp[a] == m_fours) || (moving(row.b) && m_stamp[b] == m_fours);
-        if (lane == kLanes || shares) {
+        const bool runStarts = run < runs.size() && runs[run] == r;
+        if (lane == kLanes || shares || runStarts) {
             close();
             out.emplace_back();
             ++m_fours;
             lane = 0;
+        }
+        for (; run < runs.size() && runs[run] == r; ++run) {
+            runFours.push_back(out.size() - 1);
         }
         Four& f = out.back();
         f.a[lane] = row.a;
@@ -111,12 +117,16 @@ void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vecto
         ++lane;
     }
     close();
+    for (; run < runs.size(); ++run) {
+        runFours.push_back(out.size()); // runs with no rows, at the end
+    }
+    runFours.push_back(out.size());
 }
 
-void ParticleRowBatches::Pack(const std::vector<ParticleMotion>& motion) {
+void ParticleRowBatches::Pack(const std::vector<ParticleMotion>& motion, int still) {
     m_stamp.assign(motion.size(), 0u);
     m_fours = 0;
-    PackList(plain, motion, m_plain, [](PlainFour& f, int lane, const Plain* row) {
+    PackList(plain, plainRuns, motion, still, m_plain, m_plainRuns, [](PlainFour& f, int lane, const Plain* row) {
         const Plain none{0, 0, {0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, -1};
         const Plain& p = row != nullptr ? *row : none;
         f.nx[lane] = p.normal.x;
@@ -125,7 +135,7 @@ void ParticleRowBatches::Pack(const std::vector<ParticleMotion>& motion) {
         f.target[lane] = p.target;
         f.impulse[lane] = p.impulse;
     });
-    PackList(rub, motion, m_rub, [](RubFour& f, int lane, const Rub* row) {
+    PackList(rub, rubRuns, motion, still, m_rub, m_rubRuns, [](RubFour& f, int lane, const Rub* row) {
         const Rub none{0, 0, {0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1};
         const Rub& p = row != nullptr ? *row : none;
         f.nx[lane] = p.normal.x;
@@ -159,9 +169,11 @@ void ParticleRowBatches::Unpack() {
 
 // Every lane works as the one-by-one solve does, operation for operation, so that the velocities
 // come out to the bit.
-void ParticleRowBatches::Iterate(ParticleMotion* m) {
+void ParticleRowBatches::IteratePlain(ParticleMotion* m, size_t run) {
+    const auto [begin, end] = Fours(m_plain, m_plainRuns, run);
 #if defined(__SSE2__)
-    for (PlainFour& f : m_plain) {
+    for (PlainFour* f4 = begin; f4 != end; ++f4) {
+        PlainFour& f = *f4;
         Lanes a = Gather(m, f.a);
         Lanes b = Gather(m, f.b);
         const __m128 nx = _mm_loadu_ps(f.nx);
@@ -174,7 +186,31 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         Scatter(m, f.a, a);
         Scatter(m, f.b, b);
     }
-    for (RubFour& f : m_rub) {
+#else
+    for (PlainFour* f4 = begin; f4 != end; ++f4) {
+        PlainFour& f = *f4;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            ParticleMotion& a = m[f.a[lane]];
+            ParticleMotion& b = m[f.b[lane]];
+            const b2Vec2 n(f.nx[lane], f.ny[lane]);
+            const b2Vec2 va = a.v;
+            const b2Vec2 vb = b.v;
+            const float old = f.impulse[lane];
+            const float impulse = Positive(old - f.mass[lane] * (b2Dot(va - vb, n) - f.target[lane]));
+            const float dn = impulse - old;
+            f.impulse[lane] = impulse;
+            a.v = va + (a.invMass * dn) * n;
+            b.v = vb - (b.invMass * dn) * n;
+        }
+    }
+#endif
+}
+
+void ParticleRowBatches::IterateRub(ParticleMotion* m, size_t run) {
+    const auto [begin, end] = Fours(m_rub, m_rubRuns, run);
+#if defined(__SSE2__)
+    for (RubFour* f4 = begin; f4 != end; ++f4) {
+        RubFour& f = *f4;
         // Friction first, bounded by what the normal impulse carries, as Box2D does.
         Lanes a = Gather(m, f.a);
         Lanes b = Gather(m, f.b);
@@ -198,22 +234,8 @@ void ParticleRowBatches::Iterate(ParticleMotion* m) {
         Scatter(m, f.b, b);
     }
 #else
-    for (PlainFour& f : m_plain) {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            ParticleMotion& a = m[f.a[lane]];
-            ParticleMotion& b = m[f.b[lane]];
-            const b2Vec2 n(f.nx[lane], f.ny[lane]);
-            const b2Vec2 va = a.v;
-            const b2Vec2 vb = b.v;
-            const float old = f.impulse[lane];
-            const float impulse = Positive(old - f.mass[lane] * (b2Dot(va - vb, n) - f.target[lane]));
-            const float dn = impulse - old;
-            f.impulse[lane] = impulse;
-            a.v = va + (a.invMass * dn) * n;
-            b.v = vb - (b.invMass * dn) * n;
-        }
-    }
-    for (RubFour& f : m_rub) {
+    for (RubFour* f4 = begin; f4 != end; ++f4) {
+        RubFour& f = *f4;
         for (int lane = 0; lane < kLanes; ++lane) {
             ParticleMotion& a = m[f.a[lane]];
             ParticleMotion& b = m[f.b[lane]];

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace kast {
@@ -49,12 +50,28 @@ public:
     // The contacts, in the order they are solved: the plain ones, then the rubbing ones.
     std::vector<Plain> plain;
     std::vector<Rub> rub;
+    // Where runs begin, rows of `plain` and `rub` in order (none: one run), so that the runs of
+    // two sets of rows may be solved by turns. A run begins a four of its own.
+    std::vector<size_t> plainRuns;
+    std::vector<size_t> rubRuns;
 
-    // Packs the contacts into fours; `motion` holds every body and one more at its end that does
-    // not move, which the lanes left over name.
-    void Pack(const std::vector<ParticleMotion>& motion);
-    // One pass over every contact, as Box2D's velocity iteration.
-    void Iterate(ParticleMotion* motion);
+    // Packs the contacts into fours; `motion[still]` is a body that does not move, which the lanes
+    // left over name (by default the last).
+    void Pack(const std::vector<ParticleMotion>& motion, int still);
+    void Pack(const std::vector<ParticleMotion>& motion) { Pack(motion, static_cast<int>(motion.size()) - 1); }
+    // The fours as packed, their normals, targets and impulses read again from `get(source)`
+    // (which has `normal`, `target`, `normalImpulse` and `tangentImpulse`): contacts kept from
+    // step to step keep their fours while only where they face changes.
+    template <class Get> void Refresh(Get&& get);
+    // One pass over every contact, as Box2D's velocity iteration: the plain ones, then the rubbing
+    // ones; or those of one run (kAll: every run).
+    static constexpr size_t kAll = ~size_t{0};
+    void Iterate(ParticleMotion* motion) {
+        IteratePlain(motion, kAll);
+        IterateRub(motion, kAll);
+    }
+    void IteratePlain(ParticleMotion* motion, size_t run);
+    void IterateRub(ParticleMotion* motion, size_t run);
     // The impulses solved, back into `plain` and `rub`.
     void Unpack();
 
@@ -84,13 +101,51 @@ private:
     // Where each contact of a list goes: a four and a lane, fours begun afresh where two would
     // share a moving body.
     template <class Row, class Four, class Fill>
-    void PackList(const std::vector<Row>& rows, const std::vector<ParticleMotion>& motion,
-                  std::vector<Four>& out, Fill&& fill);
+    void PackList(const std::vector<Row>& rows, const std::vector<size_t>& runs,
+                  const std::vector<ParticleMotion>& motion, int still, std::vector<Four>& out,
+                  std::vector<size_t>& runFours, Fill&& fill);
+    // The fours of a run, or all of them.
+    template <class Four>
+    static std::pair<Four*, Four*> Fours(std::vector<Four>& fours, const std::vector<size_t>& runs, size_t run) {
+        if (run == kAll || run + 1 >= runs.size()) {
+            return run == kAll || runs.empty() ? std::pair{fours.data(), fours.data() + fours.size()}
+                                               : std::pair{fours.data() + fours.size(), fours.data() + fours.size()};
+        }
+        return {fours.data() + runs[run], fours.data() + runs[run + 1]};
+    }
 
     std::vector<PlainFour> m_plain;
     std::vector<RubFour> m_rub;
+    std::vector<size_t> m_plainRuns; // per run, its first four; then the end
+    std::vector<size_t> m_rubRuns;
     std::vector<unsigned> m_stamp; // per body: the four it is in, plus one
     unsigned m_fours = 0;
 };
+
+template <class Get> void ParticleRowBatches::Refresh(Get&& get) {
+    for (PlainFour& f : m_plain) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (f.row[lane] >= 0) {
+                const auto& c = get(plain[static_cast<size_t>(f.row[lane])].source);
+                f.nx[lane] = c.normal.x;
+                f.ny[lane] = c.normal.y;
+                f.target[lane] = c.target;
+                f.impulse[lane] = c.normalImpulse;
+            }
+        }
+    }
+    for (RubFour& f : m_rub) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (f.row[lane] >= 0) {
+                const auto& c = get(rub[static_cast<size_t>(f.row[lane])].source);
+                f.nx[lane] = c.normal.x;
+                f.ny[lane] = c.normal.y;
+                f.target[lane] = c.target;
+                f.normalImpulse[lane] = c.normalImpulse;
+                f.tangentImpulse[lane] = c.tangentImpulse;
+            }
+        }
+    }
+}
 
 } // namespace kast

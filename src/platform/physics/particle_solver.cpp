@@ -1,5 +1,6 @@
 #include "platform/physics/particle_solver.h"
 
+#include "platform/physics/particle_common.h"
 #include "platform/physics/physics_body.h"
 
 #include <algorithm>
@@ -9,16 +10,51 @@ namespace kast {
 void ParticleSolver::Add(PhysicsBody& pb) {
     m_bodies.Add(pb);
     m_stale = true;
+    m_listed = false;
 }
 
 void ParticleSolver::Remove(PhysicsBody& pb) {
     m_bodies.Remove(pb);
     m_stale = true;
+    m_listed = false;
 }
 
 void ParticleSolver::Teleport(PhysicsBody& pb, b2Vec2 position, float angle) {
     m_bodies.SetPose(pb, position, angle);
     m_stale = true;
+    m_listed = false;
+}
+
+// Half of what the skin leaves past a slop: the most either circle of a pair off the list may
+// come towards the other.
+static float HalfOf(float skin) {
+    return 0.5f * (skin - particle_common::kSlop);
+}
+
+float ParticleSolver::SkinNow() const {
+    const float half = HalfOf(ParticleGrid::kSkin);
+    for (const float travel : m_bodies.travel) {
+        if (travel >= half) {
+            return 0.0f;
+        }
+    }
+    return ParticleGrid::kSkin;
+}
+
+bool ParticleSolver::Strayed() const {
+    const float half = HalfOf(m_skin);
+    const size_t circles = m_bodies.circles.size();
+    if (half <= 0.0f || m_listedAt.size() != circles) {
+        return true;
+    }
+    for (size_t i = 0; i < circles; ++i) {
+        const float travel = m_bodies.travel[static_cast<size_t>(m_bodies.circles[i].body)];
+        const float left = half - travel;
+        if (left <= 0.0f || b2DistanceSquared(m_bodies.centre[i], m_listedAt[i]) > left * left) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ParticleSolver::Refresh() {
@@ -41,19 +77,36 @@ void ParticleSolver::Step(const std::vector<PhysicsBody*>& world, const LayerMat
     const bool renumbered = Refresh();
     m_renumbered = false;
     m_bodies.Integrate(gravity, dt);
-    int solid = 0;
-    m_grid.FindPairs(m_bodies, layers, dt, m_pairs, solid);
+    // A pair not on the list was a skin farther apart than touching when the list was found, and
+    // neither of its circles has moved half of that since nor moves the rest this step: they
+    // cannot meet.
+    const bool fresh = renumbered || !m_listed || !(layers == m_layers) || Strayed();
+    if (fresh) {
+        m_solve.Keep(m_pairs);
+        m_skin = SkinNow();
+        m_grid.FindPairs(m_bodies, layers, dt, m_skin, m_pairs, m_solid);
+        m_listedAt = m_bodies.centre;
+        m_layers = layers;
+        m_listed = true;
+        ++m_listings;
+    } else {
+        ParticleGrid::Mark(m_bodies, m_pairs);
+    }
     m_world.Meet(world, m_bodies, m_grid, layers, dt);
     // What touches now is reported now, before the step, as Box2D reports what its step begins
     // with; the messages are delivered after the step with Box2D's own.
     m_messages.ReportPairs(m_bodies, m_pairs, renumbered, contacts);
     m_messages.ReportWorld(m_bodies, m_world, contacts);
     m_solve.Begin(m_bodies, gravity, dt);
-    m_solve.AddPairs(m_bodies, m_pairs, solid);
+    if (fresh) {
+        m_solve.AddPairs(m_bodies, m_pairs, m_solid);
+    } else {
+        m_solve.FollowPairs(m_bodies);
+    }
     m_solve.AddWorld(m_world.contacts());
     m_grid.Order(m_upwards);
     m_solve.Solve(m_upwards);
-    m_solve.End(m_bodies, m_pairs, m_world.contacts());
+    m_solve.End(m_bodies, m_world.contacts());
     Move(dt);
     // The cells of the places the particles move to serve the casts until the next step, and
     // that step's search.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/layer_matrix.h"
 #include "platform/physics/particle_bodies.h"
 #include "platform/physics/particle_contact_solver.h"
 #include "platform/physics/particle_grid.h"
@@ -14,7 +15,6 @@ namespace kast {
 
 class Collider2D;
 class ContactQueue;
-class LayerMatrix;
 struct PhysicsBody;
 
 // Level matter is thousands of small dynamic circles piled against one another. Box2D would keep a
@@ -28,7 +28,10 @@ struct PhysicsBody;
 // - gathering (ParticleBodies): the particles side by side, with the velocity gravity and drag give
 //   them;
 // - the grid and pairs (ParticleGrid): the particles sorted into cells, and the pairs of circles
-//   that touch now or may touch within the step;
+//   that touch now or may touch within the step, with a skin to spare: the list stands from step to
+//   step until a particle has moved (or may move this step) half the skin since it was found, or
+//   particles, their colliders or the layers changed, and is found again whole then. While some
+//   particle moves half a skin in a step (a pour) no list could stand, and it is found without;
 // - the contacts with the world (ParticleWorldContacts): the same for the colliders of the Box2D
 //   world (walls, pins, the hero, rocks);
 // - the messages (ParticleMessages): enter and exit for the pairs that began or ended touching, as
@@ -56,10 +59,19 @@ public:
     void Add(PhysicsBody& pb);
     void Remove(PhysicsBody& pb);
     // A held particle's fixtures came or went, or its mass, drag, gravity or constraints changed.
-    void ShapesChanged(PhysicsBody& pb) { m_bodies.ShapesChanged(pb); }
-    void SettingsChanged(PhysicsBody& pb) { m_bodies.SettingsChanged(pb); }
+    void ShapesChanged(PhysicsBody& pb) {
+        m_bodies.ShapesChanged(pb);
+        m_listed = false;
+    }
+    void SettingsChanged(PhysicsBody& pb) {
+        m_bodies.SettingsChanged(pb);
+        m_listed = false;
+    }
     // A held particle's collider changed layer or surface.
-    void ColliderChanged(const Collider2D& c) { m_bodies.ColliderChanged(c); }
+    void ColliderChanged(const Collider2D& c) {
+        m_bodies.ColliderChanged(c);
+        m_listed = false;
+    }
     // The collider goes away for good: no exit is reported for its pairs.
     void Forget(const Collider2D& collider) { m_messages.Forget(collider); }
 
@@ -85,11 +97,17 @@ public:
     int count() const { return m_bodies.count(); }
     // Pairs of particle colliders touching at the last step.
     int pairCount() const { return m_messages.pairCount(); }
+    // Times the pairs were listed afresh, since the start.
+    int64_t listings() const { return m_listings; }
 
 private:
     // Sweeps out the particles that left, lists the circles again where they changed, and sorts
     // the cells again if anything moved or changed since they were sorted.
     bool Refresh();
+    // Some circle has moved, or may move this step, half the list's skin since it was found.
+    bool Strayed() const;
+    // The skin a list found now may have: none while some particle moves half of it in a step.
+    float SkinNow() const;
     void Move(float dt);
 
     ParticleBodies m_bodies;
@@ -97,7 +115,13 @@ private:
     ParticleWorldContacts m_world;
     ParticleMessages m_messages;
     ParticleContactSolver m_solve;
-    std::vector<ParticleGrid::Pair> m_pairs;
+    std::vector<ParticleGrid::Pair> m_pairs; // the list
+    int m_solid = 0;                         // its solid pairs
+    std::vector<b2Vec2> m_listedAt;          // each circle's centre when it was found
+    float m_skin = 0.0f;                     // the list's
+    LayerMatrix m_layers;                    // as of the list
+    bool m_listed = false;                   // the list may stand
+    int64_t m_listings = 0;
     std::vector<b2Vec2> m_moves;
     std::vector<int> m_upwards; // the particles in the order of the cells
     std::vector<int> m_circles; // an overlap's, while asking

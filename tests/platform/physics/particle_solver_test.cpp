@@ -166,6 +166,41 @@ TEST_F(ParticleTest, ADropDestroyedWhileTouchingIsForgotten) {
     EXPECT_EQ(physics.particles().pairCount(), 1);
 }
 
+// The pairs found stand from step to step while the drops rest: one that moves on past the
+// list's skin has its new neighbour found, and one moved by game code has its pairs found again.
+TEST_F(ParticleTest, TheListOfPairsStandsWhileDropsRestAndFollowsThoseThatMove) {
+    Floor();
+    SceneObject& left = Drop("left", {-0.25f, kRadius});
+    SceneObject& right = Drop("right", {0.0f, kRadius});
+    auto* log = right.AddComponent<Recorder>();
+    Step(20);
+    const ParticleSolver& solver = physics.particles();
+    const int64_t resting = solver.listings();
+    Step(20);
+    EXPECT_EQ(solver.listings(), resting) << "nothing moved: the list stood";
+    EXPECT_EQ(solver.pairCount(), 0);
+
+    // Slowly, so that the list stands a few steps at a time on the way.
+    RigidBody2D* slider = left.GetComponent<RigidBody2D>();
+    slider->SetVelocity({0.03f, 0.0f});
+    Step(150);
+    EXPECT_GT(solver.listings(), resting);
+    EXPECT_LT(solver.listings(), resting + 150) << "the list stood some of the way";
+    EXPECT_GE(log->Count("CollisionEnter"), 1);
+    EXPECT_LT(left.transform.position().x, right.transform.position().x - 2.0f * kRadius + 0.01f)
+        << "it met the other rather than passing into it";
+
+    // Moved by game code right against the other's far side.
+    SceneObject& far = Drop("far", {1.0f, kRadius});
+    Step(20);
+    const int enters = log->Count("CollisionEnter");
+    far.transform.SetPosition({right.transform.position().x + 2.0f * kRadius - 0.002f, kRadius});
+    Step();
+    EXPECT_EQ(log->Count("CollisionEnter"), enters + 1);
+    Step(20);
+    EXPECT_GT(far.transform.position().x - right.transform.position().x, 2.0f * kRadius - 0.01f);
+}
+
 TEST_F(ParticleTest, DropsMeetTheWorldsCollidersWithMessagesOnBothSides) {
     BoxCollider2D* floor = Floor();
     auto* floorLog = floor->gameObject().AddComponent<Recorder>();
