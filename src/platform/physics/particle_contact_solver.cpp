@@ -11,7 +11,6 @@ namespace kast {
 
 using particle_common::kSlop;
 using particle_common::MixFriction;
-using particle_common::PairKey;
 
 namespace {
 
@@ -203,7 +202,8 @@ void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
         const b2Vec2 pi = particles.centre[static_cast<size_t>(pair.first)];
         const b2Vec2 pj = particles.centre[static_cast<size_t>(pair.second)];
         Constraint& c = m_constraints[static_cast<size_t>(pair.seq)];
-        m_pairCircles[static_cast<size_t>(pair.seq)] = {pair.first, pair.second, ci.radius + cj.radius, cj.radius};
+        m_pairCircles[static_cast<size_t>(pair.seq)] = {pair.first, pair.second, ci.radius + cj.radius,
+                                                        cj.radius};
         c.a = ci.body;
         c.b = cj.body;
         b2Vec2 d = pi - pj;
@@ -286,7 +286,8 @@ void ParticleContactSolver::Solve(const std::vector<int>& upwards) {
         Layout(0, m_pairCount, world, m_pairRows, m_pairFull, pairs);
         m_pairRows.Pack(m_motion, still);
     } else {
-        m_pairRows.Refresh([this](int i) -> const Constraint& { return m_constraints[static_cast<size_t>(i)]; });
+        m_pairRows.Refresh(
+            [this](int i) -> const Constraint& { return m_constraints[static_cast<size_t>(i)]; });
     }
     m_full.assign(m_worldFull.begin(), m_worldFull.end());
     m_full.insert(m_full.end(), m_pairFull.begin(), m_pairFull.end());
@@ -344,7 +345,8 @@ void ParticleContactSolver::Layout(int first, int last, const size_t (&after)[2]
         if (c.kind == kPlain) {
             rows.plain[at] = {c.a, c.b, c.normal, mass, c.target, c.normalImpulse, i};
         } else {
-            rows.rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse, i};
+            rows.rub[at] = {c.a, c.b, c.normal, mass, c.target, c.friction, c.normalImpulse, c.tangentImpulse,
+                            i};
         }
     }
 }

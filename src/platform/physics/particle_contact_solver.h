@@ -130,8 +130,8 @@ private:
     void WarmStart(Constraint& c, const Impulse& kept);
     // The contacts first .. last-1 into rows, those that turn into `full`; `sizes` gets the rows
     // of each kind. They are laid out as if they followed `after` rows of each kind.
-    void Layout(int first, int last, const size_t (&after)[2], ParticleRowBatches& rows, std::vector<int>& full,
-                size_t (&sizes)[2]);
+    void Layout(int first, int last, const size_t (&after)[2], ParticleRowBatches& rows,
+                std::vector<int>& full, size_t (&sizes)[2]);
     void Unsort(const ParticleRowBatches& rows);
     void Iterate();
     void Carry(const std::vector<int>& upwards);
@@ -162,7 +162,6 @@ private:
     std::vector<int> m_restStart; // per particle, its rests in m_restOrder
     std::vector<int> m_restOrder;
     std::vector<Impulse> m_kept[2]; // of the last solve: particle pairs, world contacts; by key
-    std::vector<Impulse> m_next;
 };
 
 } // namespace kast

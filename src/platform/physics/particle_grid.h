@@ -28,7 +28,8 @@ class ParticleGrid {
 public:
     enum Marks : int { kTouching = 1, kMaybeTouching = 2, kSolid = 4 };
     // How much farther apart than touching, and than the step may bring them, pairs are listed:
-    // the list stands while no particle has moved half of it.
+    // the list stands while no particle has moved half of it. A wider skin keeps lists longer, but
+    // moves the matter of some levels enough to change which orders win.
     static constexpr float kSkin = 0.015f;
     struct Pair {
         uint64_t key; // of the colliders

@@ -75,8 +75,8 @@ float Positive(float x) {
 
 template <class Row, class Four, class Fill>
 void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vector<size_t>& runs,
-                                  const std::vector<ParticleMotion>& motion, int still, std::vector<Four>& out,
-                                  std::vector<size_t>& runFours, Fill&& fill) {
+                                  const std::vector<ParticleMotion>& motion, int still,
+                                  std::vector<Four>& out, std::vector<size_t>& runFours, Fill&& fill) {
     runFours.clear();
     size_t run = 0;
     out.clear();
@@ -126,15 +126,16 @@ void ParticleRowBatches::PackList(const std::vector<Row>& rows, const std::vecto
 void ParticleRowBatches::Pack(const std::vector<ParticleMotion>& motion, int still) {
     m_stamp.assign(motion.size(), 0u);
     m_fours = 0;
-    PackList(plain, plainRuns, motion, still, m_plain, m_plainRuns, [](PlainFour& f, int lane, const Plain* row) {
-        const Plain none{0, 0, {0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, -1};
-        const Plain& p = row != nullptr ? *row : none;
-        f.nx[lane] = p.normal.x;
-        f.ny[lane] = p.normal.y;
-        f.mass[lane] = p.mass;
-        f.target[lane] = p.target;
-        f.impulse[lane] = p.impulse;
-    });
+    PackList(plain, plainRuns, motion, still, m_plain, m_plainRuns,
+             [](PlainFour& f, int lane, const Plain* row) {
+                 const Plain none{0, 0, {0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, -1};
+                 const Plain& p = row != nullptr ? *row : none;
+                 f.nx[lane] = p.normal.x;
+                 f.ny[lane] = p.normal.y;
+                 f.mass[lane] = p.mass;
+                 f.target[lane] = p.target;
+                 f.impulse[lane] = p.impulse;
+             });
     PackList(rub, rubRuns, motion, still, m_rub, m_rubRuns, [](RubFour& f, int lane, const Rub* row) {
         const Rub none{0, 0, {0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1};
         const Rub& p = row != nullptr ? *row : none;

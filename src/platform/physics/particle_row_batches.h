@@ -58,7 +58,9 @@ public:
     // Packs the contacts into fours; `motion[still]` is a body that does not move, which the lanes
     // left over name (by default the last).
     void Pack(const std::vector<ParticleMotion>& motion, int still);
-    void Pack(const std::vector<ParticleMotion>& motion) { Pack(motion, static_cast<int>(motion.size()) - 1); }
+    void Pack(const std::vector<ParticleMotion>& motion) {
+        Pack(motion, static_cast<int>(motion.size()) - 1);
+    }
     // The fours as packed, their normals, targets and impulses read again from `get(source)`
     // (which has `normal`, `target`, `normalImpulse` and `tangentImpulse`): contacts kept from
     // step to step keep their fours while only where they face changes.
@@ -106,10 +108,12 @@ private:
                   std::vector<size_t>& runFours, Fill&& fill);
     // The fours of a run, or all of them.
     template <class Four>
-    static std::pair<Four*, Four*> Fours(std::vector<Four>& fours, const std::vector<size_t>& runs, size_t run) {
+    static std::pair<Four*, Four*> Fours(std::vector<Four>& fours, const std::vector<size_t>& runs,
+                                         size_t run) {
         if (run == kAll || run + 1 >= runs.size()) {
-            return run == kAll || runs.empty() ? std::pair{fours.data(), fours.data() + fours.size()}
-                                               : std::pair{fours.data() + fours.size(), fours.data() + fours.size()};
+            return run == kAll || runs.empty()
+                       ? std::pair{fours.data(), fours.data() + fours.size()}
+                       : std::pair{fours.data() + fours.size(), fours.data() + fours.size()};
         }
         return {fours.data() + runs[run], fours.data() + runs[run + 1]};
     }

@@ -25,11 +25,15 @@ void ParticleSolver::Teleport(PhysicsBody& pb, b2Vec2 position, float angle) {
     m_listed = false;
 }
 
+namespace {
+
 // Half of what the skin leaves past a slop: the most either circle of a pair off the list may
 // come towards the other.
-static float HalfOf(float skin) {
+float HalfOf(float skin) {
     return 0.5f * (skin - particle_common::kSlop);
 }
+
+} // namespace
 
 float ParticleSolver::SkinNow() const {
     const float half = HalfOf(ParticleGrid::kSkin);
