@@ -4,14 +4,11 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/contact_queue.h"
 #include "platform/physics/particle_bodies.h"
-#include "platform/physics/particle_common.h"
 #include "platform/physics/particle_world_contacts.h"
 
 #include <algorithm>
 
 namespace kast {
-
-using particle_common::PairKey;
 
 namespace {
 
@@ -47,7 +44,7 @@ void ParticleMessages::ReportPairs(const ParticleBodies& particles,
         }
         const ParticleBodies::Circle& a = circles[static_cast<size_t>(pair.first)];
         const ParticleBodies::Circle& b = circles[static_cast<size_t>(pair.second)];
-        const uint64_t key = PairKey(a.id, b.id);
+        const uint64_t key = pair.key;
         for (; j < m_touching.size() && m_touching[j] < key; ++j) {
             QueueExit(contacts, KnownOf(static_cast<uint32_t>(m_touching[j] >> 32)),
                       KnownOf(static_cast<uint32_t>(m_touching[j] & 0xffffffffu)));
