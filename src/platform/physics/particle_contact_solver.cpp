@@ -310,7 +310,9 @@ void ParticleContactSolver::Layout(int first, int last, const size_t (&after)[2]
     sizes[kRub] = 0;
     for (int i = first; i < last; ++i) {
         const Kind kind = m_constraints[static_cast<size_t>(i)].kind;
-        sizes[kind] += kind != kFull ? 1 : 0;
+        if (kind != kFull) {
+            ++sizes[kind];
+        }
     }
     // Neighbouring contacts share a body, and each would wait for the one before to write it:
     // they are solved sixteen apart, and laid out in that order so that the solve reads them
