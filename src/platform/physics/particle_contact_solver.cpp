@@ -185,6 +185,21 @@ void ParticleContactSolver::Keep(const std::vector<ParticleGrid::Pair>& pairs) {
     }
 }
 
+namespace {
+
+// How far apart two drops' centres are, and the way from the second to the first (up, for two at
+// one place).
+float Facing(b2Vec2 first, b2Vec2 second, b2Vec2& normal) {
+    normal = first - second;
+    const float length = normal.Normalize();
+    if (length < b2_epsilon) {
+        normal.Set(0.0f, 1.0f);
+    }
+    return length;
+}
+
+} // namespace
+
 void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
                                      const std::vector<ParticleGrid::Pair>& pairs, int solid) {
     m_pairCount = solid;
@@ -206,11 +221,8 @@ void ParticleContactSolver::AddPairs(const ParticleBodies& particles,
                                                         cj.radius};
         c.a = ci.body;
         c.b = cj.body;
-        b2Vec2 d = pi - pj;
-        const float length = d.Normalize();
-        if (length < b2_epsilon) {
-            d.Set(0.0f, 1.0f);
-        }
+        b2Vec2 d;
+        const float length = Facing(pi, pj, d);
         c.normal = d;
         c.gap = length - ci.radius - cj.radius;
         c.world = false;
@@ -234,11 +246,8 @@ void ParticleContactSolver::FollowPairs(const ParticleBodies& particles) {
         Constraint& c = constraints[n];
         const PairCircles& pc = circles[n];
         const b2Vec2 pj = centres[pc.second];
-        b2Vec2 d = centres[pc.first] - pj;
-        const float length = d.Normalize();
-        if (length < b2_epsilon) {
-            d.Set(0.0f, 1.0f);
-        }
+        b2Vec2 d;
+        const float length = Facing(centres[pc.first], pj, d);
         const Impulse kept{0, c.normalImpulse, c.tangentImpulse, c.normal};
         c.normal = d;
         c.gap = length - pc.touch;

@@ -145,6 +145,15 @@ void ParticleGrid::FindNearParticles(float skin) {
 // How far two particles may close on one another this step: as fast as they close now, or as one
 // of them moves should the other be stopped (a falling heap whose front row lands), up to a limit
 // past which drops may pass through one another, never a wall.
+// Drops at rest sit exactly against one another; a pair that touched keeps touching until it is a
+// slop apart, so that it does not flicker in and out.
+inline int ParticleGrid::TouchMarks(float d2, float touch) {
+    if (d2 <= touch * touch) {
+        return kTouching;
+    }
+    return d2 <= (touch + kSlop) * (touch + kSlop) ? kMaybeTouching : 0;
+}
+
 inline float ParticleGrid::Closing(const ParticleBodies& bodies, int a, int b, float dt) {
     const size_t i = static_cast<size_t>(a);
     const size_t j = static_cast<size_t>(b);
@@ -235,10 +244,7 @@ void ParticleGrid::FindPairs(const ParticleBodies& bodies, const LayerMatrix& la
                 }
                 const float d2 = b2DistanceSquared(centres[i], centres[j]);
                 const float touch = ci.radius + cj.radius;
-                int marks = d2 <= touch * touch ? kTouching : 0;
-                // Drops at rest sit exactly against one another; a pair that touched keeps touching
-                // until it is a slop apart, so that it does not flicker in and out.
-                marks |= marks == 0 && d2 <= (touch + kSlop) * (touch + kSlop) ? kMaybeTouching : 0;
+                int marks = TouchMarks(d2, touch);
                 if (const float limit = touch + reach + kSlop + skin; d2 >= limit * limit) {
                     continue;
                 }
@@ -260,9 +266,7 @@ void ParticleGrid::Mark(const ParticleBodies& bodies, std::vector<Pair>& pairs) 
         const size_t j = static_cast<size_t>(p.second);
         const float d2 = b2DistanceSquared(centres[i], centres[j]);
         const float touch = circles[i].radius + circles[j].radius;
-        int marks = d2 <= touch * touch ? kTouching : 0;
-        marks |= marks == 0 && d2 <= (touch + kSlop) * (touch + kSlop) ? kMaybeTouching : 0;
-        p.marks = (p.marks & kSolid) | marks;
+        p.marks = (p.marks & kSolid) | TouchMarks(d2, touch);
     }
 }
 

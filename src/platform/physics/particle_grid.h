@@ -98,6 +98,9 @@ private:
     void FindNearParticles(float skin);
     void FindNearFast(const ParticleBodies& bodies, float dt, float skin);
     static float Closing(const ParticleBodies& bodies, int a, int b, float dt);
+    // kTouching or kMaybeTouching for circles `touch` apart at touching, their centres d2 apart
+    // (squared).
+    static int TouchMarks(float d2, float touch);
     void SortPairs(size_t circles, std::vector<Pair>& out);
 
     float m_size = 1.0f;
